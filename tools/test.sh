@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Sets up the machine (first run), then builds and runs every test of both configurations.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh || exit 1
+
+jobs=$(nproc)
+passed=0; failed=0; status=0
+for preset in linux win32; do
+  echo "== $preset: configure and build"
+  mkdir -p build
+  if ! { cmake --preset "$preset" && cmake --build --preset "$preset" -j "$jobs"; } >"build/$preset-build.log" 2>&1; then
+    tail -n 60 "build/$preset-build.log"
+    echo "== $preset: build failed"
+    status=1; failed=$((failed + 1)); continue
+  fi
+  echo "== $preset: test"
+  ctest --preset "$preset" -j "$jobs" 2>&1 | tee "build/$preset-test.log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "build/$preset-test.log" | tail -n 1)
+  total=$(sed -nE 's/.* failed out of ([0-9]+).*/\1/p' <<<"$line")
+  bad=$(sed -nE 's/.*passed, ([0-9]+) tests failed.*/\1/p' <<<"$line")
+  passed=$((passed + ${total:-0} - ${bad:-0})); failed=$((failed + ${bad:-0}))
+done
+echo "tests: $passed passed, $failed failed"
+exit $status
