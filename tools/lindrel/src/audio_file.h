@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame_stream.h"
+#include "output_path.h"
+
+struct sf_private_tag;
+
+namespace lindrel::tool {
+
+struct AudioFileInfo {
+  int sampleRate = 0;
+  int channels = 0;
+  int64_t frames = 0;
+  int format = 0;  // libsndfile's major format | sample format
+};
+
+// Reads a mono or stereo WAV, AIFF or FLAC file as stereo frames; mono feeds both channels.
+// Throws ToolError for a file it cannot read or does not support.
+class AudioFileReader : public FrameSource {
+ public:
+  explicit AudioFileReader(const std::string& path);
+  ~AudioFileReader() override;
+  AudioFileReader(const AudioFileReader&) = delete;
+  AudioFileReader& operator=(const AudioFileReader&) = delete;
+
+  const AudioFileInfo& info() const { return info_; }
+  int64_t read(float* left, float* right, int64_t frames) override;
+
+ private:
+  std::string path_;
+  sf_private_tag* file_ = nullptr;
+  AudioFileInfo info_;
+  std::vector<float> interleaved_;
+};
+
+// Writes stereo frames into a file that replaces `path` only on commit(); dropped uncommitted,
+// it leaves whatever was at `path` untouched.
+class AudioFileWriter : public FrameSink {
+ public:
+  AudioFileWriter(const std::string& path, int sampleRate, int format);
+  ~AudioFileWriter() override;
+  AudioFileWriter(const AudioFileWriter&) = delete;
+  AudioFileWriter& operator=(const AudioFileWriter&) = delete;
+
+  void write(const float* left, const float* right, int64_t frames) override;
+  void commit();
+
+ private:
+  std::string path_;
+  PendingFile pending_;
+  sf_private_tag* file_ = nullptr;
+  std::vector<float> interleaved_;
+};
+
+// The output format: the container named by the output's extension (.wav, .aif/.aiff, .flac),
+// else the input's; the input's sample format unless `sampleFormat` names another ("pcm16",
+// "pcm24", "pcm32", "float", "double"). A sample format the container cannot hold falls back to
+// the nearest it can (float into FLAC becomes 24-bit) unless it was asked for, which is an error.
+int outputFormatFor(int inputFormat, const std::string& outputPath, const std::string& sampleFormat);
+
+// "WAV, 24-bit PCM" and the like.
+std::string describeFormat(int format);
+
+}  // namespace lindrel::tool
