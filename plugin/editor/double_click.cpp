@@ -1,0 +1,18 @@
+#include "double_click.h"
+
+#include <algorithm>
+
+namespace lindrel::editor {
+
+bool DoubleClickTimer::press(std::uint64_t nowMs, std::uint32_t systemDoubleClickMs) {
+  const std::uint64_t limit = std::max(systemDoubleClickMs, kMinimumDoubleClickMs);
+  if (counting_ && nowMs >= firstPressMs_ && nowMs - firstPressMs_ <= limit) {
+    counting_ = false;
+    return true;
+  }
+  counting_ = true;
+  firstPressMs_ = nowMs;
+  return false;
+}
+
+}  // namespace lindrel::editor

@@ -1,0 +1,12 @@
+// The value fields' number reader: an optionally negative decimal with '.', ',' or a 'k' standing
+// for the decimal point of thousands ("1k2" = 1200); reading stops at the first character that
+// does not fit, so units may follow.
+#pragma once
+
+#include <string_view>
+
+namespace lindrel::editor {
+
+double parseNumber(std::string_view text);
+
+}  // namespace lindrel::editor
