@@ -1,0 +1,71 @@
+#include "mockup.h"
+
+#include <map>
+
+#include "layout.h"
+
+namespace lindrel::art {
+
+namespace {
+
+struct Canvas {
+    RgbImage image;
+
+    void blit(const RgbImage& source, int frame, int frameW, int frameH, Rect at)
+    {
+        for (int y = 0; y < at.height() && y < frameH; ++y)
+            for (int x = 0; x < at.width() && x < frameW; ++x)
+                for (int c = 0; c < 3; ++c)
+                    image.pixels[((at.top + y) * image.width + at.left + x) * 3 + c] =
+                        source.pixels[((frame * frameH + y) * source.width + x) * 3 + c];
+    }
+};
+
+}  // namespace
+
+RgbImage composeMockup(const ArtSet& set, int zoom)
+{
+    std::map<int, const RgbImage*> byId;
+    for (const Bitmap& b : set.bitmaps) byId[b.id] = &b.image;
+    Canvas canvas{*byId.at(11500)};
+    const auto put = [&](int id, int frame, int frameW, int frameH, Rect at) {
+        canvas.blit(*byId.at(id), frame, frameW, frameH, at);
+    };
+
+    put(11532, 1, 18, 102, layout::kLegendLeft);
+    put(11533, 1, 20, 102, layout::kLegendRight);
+    put(11520, 1, 11, 11, {260, 383, 270, 393});
+    put(11521, 0, 11, 11, {369, 383, 379, 393});
+    put(11514, 1, 42, 22, layout::kRocker);
+    put(11515, 2, 46, 6, {294, 412, 339, 417});
+    put(11518, 0, 26, 18, layout::kReset);
+    put(11510, 1, 28, 20, layout::kPower);
+    put(11511, 0, 28, 20, layout::kFat);
+    put(11512, 1, 28, 20, layout::kLeft);
+    put(11513, 1, 28, 20, layout::kRight);
+    put(11561, 41, 55, 55, layout::kRangeKnob);
+    put(11562, 25, 35, 35, layout::kOutputKnob);
+
+    constexpr int kSwitchIds[] = {11540, 11543, 11546, 11548, 11550, 11552, 11554};
+    constexpr int kKnobIds[] = {11541, 11544, 11547, 11549, 11551, 11553, 11555};
+    for (std::size_t i = 0; i < layout::kBands.size(); ++i) {
+        const layout::Band& band = layout::kBands[i];
+        put(kSwitchIds[i], i % 3 == 0 ? 0 : 1, 26, 19, layout::bandSwitch(band));
+        if (band.kind == layout::BandKind::cut) put(i == 0 ? 11542 : 11556, i == 0 ? 1 : 0, 26, 20, layout::typeButton(band));
+        const int f = static_cast<int>(5 + 7 * i);
+        put(kKnobIds[i], f, 35, 35, layout::freqKnob(band));
+        put(kKnobIds[i], 50 - f, 35, 35, layout::qKnob(band));
+        if (band.kind == layout::BandKind::shelfOrPeak) put(kKnobIds[i], 25, 35, 35, layout::gainKnob(band));
+    }
+
+    RgbImage zoomed{canvas.image.width * zoom, canvas.image.height * zoom, {}};
+    zoomed.pixels.resize(static_cast<std::size_t>(zoomed.width) * zoomed.height * 3);
+    for (int y = 0; y < zoomed.height; ++y)
+        for (int x = 0; x < zoomed.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                zoomed.pixels[(static_cast<std::size_t>(y) * zoomed.width + x) * 3 + c] =
+                    canvas.image.pixels[((y / zoom) * canvas.image.width + x / zoom) * 3 + c];
+    return zoomed;
+}
+
+}  // namespace lindrel::art
