@@ -5,13 +5,12 @@
 
 struct EqProgram {
   static constexpr int kSlotCount = 36;
+  static constexpr int kParameterCount = 37;  // every parameter but ResetAll has a slot
   static constexpr std::size_t kNameSize = 32;  // 31 characters and the terminator
 
   float values[kSlotCount];
   char name[kNameSize];
 };
-
-constexpr int kParameterCount = 37;
 
 // Record slot of a parameter index, -1 for ResetAll and for indices out of range.
 // Slots: Power, FAT, Range, Left, Right, LimSat, Output, parameters 8 to 35, Scale.

@@ -152,7 +152,7 @@ TEST_F(FilledBank, EnergyDrinkDecodesToItsPanelValues) {
 TEST_F(FilledBank, VariantsDifferOnlyWhereListed) {
   auto differingIndices = [this](int a, int b) {
     std::vector<int> indices;
-    for (int index = 0; index < kParameterCount; ++index)
+    for (int index = 0; index < EqProgram::kParameterCount; ++index)
       if (programSlotOf(index) >= 0 && at(a, index) != at(b, index)) indices.push_back(index);
     return indices;
   };

@@ -1,0 +1,24 @@
+// Loads the built plug-in file the way a host does and finds its entry.
+#pragma once
+
+#include <string>
+
+#include "vst2_interface.h"
+
+using PluginEntry = AEffect*(VSTCALLBACK*)(audioMasterCallback);
+
+class PluginLibrary {
+public:
+  explicit PluginLibrary(const std::string& path);
+  ~PluginLibrary();
+  PluginLibrary(const PluginLibrary&) = delete;
+  PluginLibrary& operator=(const PluginLibrary&) = delete;
+
+  bool loaded() const { return handle != nullptr; }
+  const std::string& error() const { return lastError; }
+  PluginEntry entry(const char* name) const;
+
+private:
+  void* handle = nullptr;
+  std::string lastError;
+};
