@@ -1,0 +1,44 @@
+#include "kit/bitmap.h"
+
+#include <utility>
+
+#include "kit/draw_context.h"
+
+namespace kit {
+namespace {
+
+BitmapProvider& provider() {
+  static BitmapProvider instance;
+  return instance;
+}
+
+}  // namespace
+
+void setBitmapProvider(BitmapProvider newProvider) { provider() = std::move(newProvider); }
+
+}  // namespace kit
+
+CBitmap::CBitmap(long id) : resourceId(id) {
+  if (kit::provider()) image = kit::decodeBmp(kit::provider()(id));
+}
+
+CBitmap::CBitmap(kit::DecodedImage decoded) : image(std::move(decoded)) {
+  if (image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) ||
+      image.width <= 0 || image.height <= 0)
+    image = {};
+}
+
+void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offset) {
+  if (!context || !isLoaded()) return;
+  context->drawImage(image, rect, offset, image.hasAlpha ? kit::ImageBlend::weighted : kit::ImageBlend::copy, 0, 255);
+}
+
+void CBitmap::drawTransparent(CDrawContext* context, const CRect& rect, const CPoint& offset) {
+  if (!context || !isLoaded()) return;
+  context->drawImage(image, rect, offset, kit::ImageBlend::keyed, kit::packRgb(transparentColor), 255);
+}
+
+void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPoint& offset, unsigned char alpha) {
+  if (!context || !isLoaded()) return;
+  context->drawImage(image, rect, offset, kit::ImageBlend::weighted, 0, alpha);
+}

@@ -1,0 +1,258 @@
+#include "kit/draw_context.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include "kit/bmp_decoder.h"
+#include "kit/frame.h"
+
+namespace {
+
+constexpr int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+std::uint32_t blendPixel(std::uint32_t under, std::uint32_t over, unsigned weight) {
+  const unsigned inverse = 255u - weight;
+  std::uint32_t result = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const unsigned o = (over >> shift) & 0xFFu;
+    const unsigned u = (under >> shift) & 0xFFu;
+    result |= ((o * weight + u * inverse + 127u) / 255u) << shift;
+  }
+  return result;
+}
+
+// Clamps a 64-bit coordinate into CCoord's range; only absurd inputs get there.
+CCoord clampCoord(long long v) {
+  return static_cast<CCoord>(std::clamp<long long>(v, -(1 << 29), 1 << 29));
+}
+
+}  // namespace
+
+CDrawContext::CDrawContext(CFrame* owner, kit::PixelBuffer* buffer) : frame(owner) { bindTarget(buffer); }
+
+void CDrawContext::bindTarget(kit::PixelBuffer* buffer) {
+  target = buffer;
+  surfaceRect = buffer ? CRect(0, 0, buffer->width, buffer->height) : CRect();
+  clipRect = surfaceRect;
+}
+
+void CDrawContext::setClipRect(const CRect& clip) {
+  clipRect = clip;
+  clipRect.bound(surfaceRect);
+}
+
+void CDrawContext::resetClipRect() { clipRect = surfaceRect; }
+
+CRect CDrawContext::takeTouchedArea() {
+  const CRect area = touched;
+  touched = CRect();
+  return area;
+}
+
+void CDrawContext::setFont(CFont id, long, long) { fontId = id; }
+
+void CDrawContext::plot(int x, int y, std::uint32_t pixel) {
+  if (clipRect.pointInside(CPoint(x, y))) target->row(y)[x] = pixel;
+}
+
+void CDrawContext::drawPoint(const CPoint& point, CColor color) {
+  if (!target || !clipRect.pointInside(point)) return;
+  plot(point.h, point.v, kit::packRgb(color));
+  touch(CRect(point.h, point.v, point.h + 1, point.v + 1));
+}
+
+CColor CDrawContext::getPoint(const CPoint& point) const {
+  if (!target || !surfaceRect.pointInside(point)) return kBlackCColor;
+  return kit::unpackRgb(target->at(point.h, point.v));
+}
+
+void CDrawContext::lineTo(const CPoint& point) {
+  const CPoint from = penLocation;
+  penLocation = point;
+  if (!target || clipRect.isEmpty()) return;
+
+  const long long dx = static_cast<long long>(point.h) - from.h;
+  const long long dy = static_cast<long long>(point.v) - from.v;
+  const long long adx = std::llabs(dx);
+  const long long ady = std::llabs(dy);
+  const long long n = std::max(adx, ady);
+  if (n == 0) return;
+
+  const bool horizontalMajor = adx >= ady;
+  const long long majorStart = horizontalMajor ? from.h : from.v;
+  const long long minorStart = horizontalMajor ? from.v : from.h;
+  const long long majorStep = (horizontalMajor ? dx : dy) < 0 ? -1 : 1;
+  const long long minorStep = (horizontalMajor ? dy : dx) < 0 ? -1 : 1;
+  const long long minorLength = horizontalMajor ? ady : adx;
+
+  const int reachBefore = (lineWidth - 1) / 2;
+  const int reachAfter = lineWidth / 2;
+
+  // Only the steps whose major coordinate can land in the clip rectangle are walked.
+  const long long clipLow = (horizontalMajor ? clipRect.left : clipRect.top) - reachAfter;
+  const long long clipHigh = (horizontalMajor ? clipRect.right : clipRect.bottom) - 1 + reachBefore;
+  long long first = 0;
+  long long last = n - 1;
+  if (majorStep > 0) {
+    first = std::max(first, clipLow - majorStart);
+    last = std::min(last, clipHigh - majorStart);
+  } else {
+    first = std::max(first, majorStart - clipHigh);
+    last = std::min(last, majorStart - clipLow);
+  }
+  if (first > last) return;
+
+  const std::uint32_t pixel = kit::packRgb(frameColor);
+  CRect drawn;
+  for (long long i = first; i <= last; ++i) {
+    const long long major = majorStart + i * majorStep;
+    const long long minor = minorStart + minorStep * ((2 * i * minorLength + n) / (2 * n));
+    const int x = clampCoord(horizontalMajor ? major : minor);
+    const int y = clampCoord(horizontalMajor ? minor : major);
+    CRect square(x - reachBefore, y - reachBefore, x + reachAfter + 1, y + reachAfter + 1);
+    square.bound(clipRect);
+    for (int sy = square.top; sy < square.bottom; ++sy)
+      for (int sx = square.left; sx < square.right; ++sx) target->row(sy)[sx] = pixel;
+    drawn.unite(square);
+  }
+  touch(drawn);
+}
+
+void CDrawContext::drawRect(const CRect& rect) {
+  moveTo(CPoint(rect.left, rect.top));
+  lineTo(CPoint(rect.right, rect.top));
+  lineTo(CPoint(rect.right, rect.bottom));
+  lineTo(CPoint(rect.left, rect.bottom));
+  lineTo(CPoint(rect.left, rect.top));
+}
+
+void CDrawContext::fillClipped(CRect rect, std::uint32_t pixel) {
+  rect.bound(clipRect);
+  if (rect.isEmpty()) return;
+  for (int y = rect.top; y < rect.bottom; ++y) std::fill(target->row(y) + rect.left, target->row(y) + rect.right, pixel);
+  touch(rect);
+}
+
+void CDrawContext::fillRect(const CRect& rect) {
+  if (target) fillClipped(rect, kit::packRgb(fillColor));
+}
+
+CCoord CDrawContext::getStringWidth(const char* text) const {
+  return text ? kit::fontFor(fontId).stringWidth(text) : 0;
+}
+
+void CDrawContext::drawString(const char* text, const CRect& rect, short opaque, CHoriTxtAlign align) {
+  if (!target || !text) return;
+  CRect area = rect;
+  area.bound(clipRect);
+  if (area.isEmpty()) return;
+  if (opaque) fillClipped(area, kit::packRgb(fillColor));
+
+  const kit::EmbeddedFont& font = kit::fontFor(fontId);
+  const std::string_view string(text);
+  const int width = font.stringWidth(string);
+  int penX = rect.left;
+  if (align == kCenterText) penX = rect.left + floorDiv(rect.width() - width, 2);
+  else if (align == kRightText) penX = rect.right - width;
+  const int baseline = rect.top + floorDiv(rect.height() - font.height(), 2) + font.ascent;
+
+  const std::uint32_t colour = kit::packRgb(fontColor);
+  CRect drawn;
+  for (char c : string) {
+    const kit::GlyphInfo* glyph = font.glyph(c);
+    if (!glyph) continue;
+    const CRect box(penX + glyph->left, baseline - glyph->top, penX + glyph->left + glyph->width,
+                    baseline - glyph->top + glyph->height);
+    CRect visible = box;
+    visible.bound(area);
+    const std::uint8_t* coverage = font.coverage + glyph->offset;
+    for (int y = visible.top; y < visible.bottom; ++y) {
+      std::uint32_t* row = target->row(y);
+      const std::uint8_t* source = coverage + (y - box.top) * glyph->width;
+      for (int x = visible.left; x < visible.right; ++x) {
+        const unsigned weight = source[x - box.left];
+        if (weight) row[x] = blendPixel(row[x], colour, weight);
+      }
+    }
+    drawn.unite(visible);
+    penX += glyph->advance;
+  }
+  touch(drawn);
+}
+
+void CDrawContext::drawImage(const kit::DecodedImage& image, const CRect& dest, const CPoint& source,
+                             kit::ImageBlend blend, std::uint32_t key, unsigned alpha) {
+  if (!target || image.empty()) return;
+  // Destination pixel (x, y) shows image pixel (x - dest.left + source.h, y - dest.top + source.v).
+  const long long originX = static_cast<long long>(dest.left) - source.h;
+  const long long originY = static_cast<long long>(dest.top) - source.v;
+  CRect area = dest;
+  area.bound(clipRect);
+  area.bound(CRect(clampCoord(originX), clampCoord(originY), clampCoord(originX + image.width),
+                   clampCoord(originY + image.height)));
+  if (area.isEmpty()) return;
+
+  for (int y = area.top; y < area.bottom; ++y) {
+    std::uint32_t* row = target->row(y);
+    const std::uint32_t* src = image.pixels.data() + static_cast<std::size_t>(y - originY) * static_cast<std::size_t>(image.width);
+    for (int x = area.left; x < area.right; ++x) {
+      const std::uint32_t p = src[x - originX];
+      const std::uint32_t rgb = p & 0xFFFFFFu;
+      unsigned weight = p >> 24;
+      if (blend == kit::ImageBlend::keyed && rgb == key) continue;
+      if (blend == kit::ImageBlend::weighted) weight = (weight * alpha + 127u) / 255u;
+      if (weight == 255u) row[x] = rgb;
+      else if (weight != 0u) row[x] = blendPixel(row[x], rgb, weight);
+    }
+  }
+  touch(area);
+}
+
+void CDrawContext::copyPixels(const kit::PixelBuffer& source, const CRect& dest, const CPoint& sourceOffset) {
+  if (!target || source.width == 0) return;
+  const long long originX = static_cast<long long>(dest.left) - sourceOffset.h;
+  const long long originY = static_cast<long long>(dest.top) - sourceOffset.v;
+  CRect area = dest;
+  area.bound(clipRect);
+  area.bound(CRect(clampCoord(originX), clampCoord(originY), clampCoord(originX + source.width),
+                   clampCoord(originY + source.height)));
+  if (area.isEmpty()) return;
+  for (int y = area.top; y < area.bottom; ++y) {
+    const std::uint32_t* src = source.row(static_cast<int>(y - originY)) + (area.left - originX);
+    std::copy(src, src + area.width(), target->row(y) + area.left);
+  }
+  touch(area);
+}
+
+void CDrawContext::getMouseLocation(CPoint& where) {
+  if (frame) where = frame->getBackend().mouseLocation();
+}
+
+long CDrawContext::getMouseButtons() { return frame ? frame->getBackend().mouseButtons() : 0; }
+
+bool CDrawContext::waitDoubleClick() {
+  if (!frame) return false;
+  kit::KitBackend& backend = frame->getBackend();
+  const std::uint32_t start = backend.ticks();
+  const std::uint32_t limit = backend.doubleClickTime();
+  bool released = false;
+  while (backend.ticks() - start < limit) {
+    const long buttons = backend.mouseButtons();
+    if (!(buttons & kLButton)) released = true;
+    else if (released) return true;
+    backend.sleep(1);
+  }
+  return false;
+}
+
+COffscreenContext::COffscreenContext(CFrame* owner, long width, long height, const CColor background)
+    : CDrawContext(owner, nullptr),
+      surface(static_cast<int>(std::clamp<long>(width, 0, 1 << 14)), static_cast<int>(std::clamp<long>(height, 0, 1 << 14)),
+              kit::packRgb(background)) {
+  bindTarget(&surface);
+}
+
+void COffscreenContext::copyFrom(CDrawContext* dest, CRect destRect, CPoint srcOffset) {
+  if (dest) dest->copyPixels(surface, destRect, srcOffset);
+}
