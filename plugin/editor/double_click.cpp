@@ -4,9 +4,9 @@
 
 namespace lindrel::editor {
 
-bool DoubleClickTimer::press(std::uint64_t nowMs, std::uint32_t systemDoubleClickMs) {
-  const std::uint64_t limit = std::max(systemDoubleClickMs, kMinimumDoubleClickMs);
-  if (counting_ && nowMs >= firstPressMs_ && nowMs - firstPressMs_ <= limit) {
+bool DoubleClickTimer::press(std::uint32_t nowMs, std::uint32_t systemDoubleClickMs) {
+  const std::uint32_t limit = std::max(systemDoubleClickMs, kMinimumDoubleClickMs);
+  if (counting_ && static_cast<std::uint32_t>(nowMs - firstPressMs_) <= limit) {
     counting_ = false;
     return true;
   }

@@ -11,11 +11,12 @@ inline constexpr std::uint32_t kMinimumDoubleClickMs = 250;
 class DoubleClickTimer {
  public:
   // True if this press completes a double-click. systemDoubleClickMs is raised to at least 250.
-  bool press(std::uint64_t nowMs, std::uint32_t systemDoubleClickMs);
+  // nowMs is a millisecond tick count that may wrap.
+  bool press(std::uint32_t nowMs, std::uint32_t systemDoubleClickMs);
 
  private:
   bool counting_ = false;
-  std::uint64_t firstPressMs_ = 0;
+  std::uint32_t firstPressMs_ = 0;
 };
 
 }  // namespace lindrel::editor

@@ -77,6 +77,8 @@ TEST(DoubleClick, PairsWithinTheTimeAndNoChains) {
   EXPECT_FALSE(timer.press(3000, 250));
   EXPECT_FALSE(timer.press(3251, 250));
   EXPECT_TRUE(timer.press(3300, 250));
+  EXPECT_FALSE(timer.press(0xFFFFFF00u, 500));  // the tick count wraps between the presses
+  EXPECT_TRUE(timer.press(0x40u, 500));
 }
 
 }  // namespace
