@@ -188,6 +188,7 @@ void drawModeLights(cairo_t* cr, int lit)
 void drawClipLight(cairo_t* cr, int frame)
 {
     const double c = 5.0;
+    if (frame == 0) glow(cr, c, c, 5.5, kClipNow, 0.6);
     setColour(cr, {0, 0, 0}, 0.25);
     cairo_arc(cr, c, c + 0.5, 4.9, 0, 2 * kPi);
     cairo_fill(cr);
@@ -196,7 +197,7 @@ void drawClipLight(cairo_t* cr, int frame)
     cairo_fill(cr);
     const Rgb lens = frame == 0 ? kClipNow : frame == 1 ? kClipEarlier : kClipOff;
     cairo_pattern_t* p = cairo_pattern_create_radial(c - 1.0, c - 1.2, 0.3, c, c, 3.7);
-    const Rgb hot = mix(lens, {255, 255, 255}, frame == 0 ? 0.6 : 0.25);
+    const Rgb hot = mix(lens, {255, 255, 255}, frame == 0 ? 0.7 : 0.12);
     cairo_pattern_add_color_stop_rgb(p, 0, hot.r / 255.0, hot.g / 255.0, hot.b / 255.0);
     cairo_pattern_add_color_stop_rgb(p, 1, lens.r / 255.0, lens.g / 255.0, lens.b / 255.0);
     cairo_set_source(cr, p);

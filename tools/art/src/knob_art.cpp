@@ -9,7 +9,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double capRadius(const KnobLook& look) { return look.size * 0.315; }
+double capRadius(const KnobLook& look) { return look.size > 40 ? look.size * 0.34 : look.size * 0.315; }
 
 Rgb brighter(Rgb c, double t) { return mix(c, {255, 255, 255}, t); }
 
@@ -17,7 +17,7 @@ Rgb brighter(Rgb c, double t) { return mix(c, {255, 255, 255}, t); }
 
 double knobAngle(double position) { return (position - 0.5) * kKnobSweepDegrees * kPi / 180.0; }
 
-double knobTickRadius(const KnobLook& look) { return look.size * 0.5 - 2.2; }
+double knobTickRadius(const KnobLook& look) { return look.size * 0.5 - (look.size > 40 ? 3.2 : 2.2); }
 
 void knobPoint(const KnobLook& look, double position, double radius, double& x, double& y)
 {
@@ -38,7 +38,8 @@ void drawKnob(cairo_t* cr, const KnobLook& look, double position)
         double x = 0, y = 0;
         knobPoint(look, p, knobTickRadius(look), x, y);
         setColour(cr, major ? kCaption : kTick);
-        cairo_arc(cr, x, y, major ? 1.15 : 0.8, 0, 2 * kPi);
+        const double dot = look.size > 40 ? 1.25 : 1.0;
+        cairo_arc(cr, x, y, (major ? 1.15 : 0.8) * dot, 0, 2 * kPi);
         cairo_fill(cr);
     }
 
@@ -76,16 +77,17 @@ void drawKnob(cairo_t* cr, const KnobLook& look, double position)
 
     // Pointer: a bright line from near the centre to the edge of the face.
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    knobPoint(look, position, r * 0.28, x0, y0);
+    knobPoint(look, position, r * (look.size > 40 ? 0.4 : 0.28), x0, y0);
     knobPoint(look, position, face - 0.6, x1, y1);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     setColour(cr, {16, 16, 18}, 0.6);
-    cairo_set_line_width(cr, look.size * 0.075 + 1.0);
+    const double pointerWidth = look.size > 40 ? 3.0 : look.size * 0.075;
+    cairo_set_line_width(cr, pointerWidth + 1.0);
     cairo_move_to(cr, x0, y0);
     cairo_line_to(cr, x1, y1);
     cairo_stroke(cr);
     setColour(cr, brighter(look.pointer, 0.25));
-    cairo_set_line_width(cr, look.size * 0.075);
+    cairo_set_line_width(cr, pointerWidth);
     cairo_move_to(cr, x0, y0);
     cairo_line_to(cr, x1, y1);
     cairo_stroke(cr);

@@ -38,6 +38,28 @@ bool writePreview(const std::string& path, const lindrel::art::RgbImage& image)
     return ok;
 }
 
+lindrel::art::RgbImage crop(const lindrel::art::RgbImage& image, int left, int top, int width, int height)
+{
+    lindrel::art::RgbImage part{width, height, {}};
+    for (int y = top; y < top + height; ++y) {
+        const auto row = image.pixels.begin() + (static_cast<std::ptrdiff_t>(y) * image.width + left) * 3;
+        part.pixels.insert(part.pixels.end(), row, row + width * 3);
+    }
+    return part;
+}
+
+// The window at its size, and enlarged twice in four quarters.
+bool writeMockups(const std::string& dir, const lindrel::art::ArtSet& set)
+{
+    if (!writePreview(dir + "/mockup.png", lindrel::art::composeMockup(set, 1))) return false;
+    const lindrel::art::RgbImage big = lindrel::art::composeMockup(set, 2);
+    const int w = big.width / 2, h = big.height / 2;
+    return writePreview(dir + "/mockup2x-top-left.png", crop(big, 0, 0, w, h)) &&
+           writePreview(dir + "/mockup2x-top-right.png", crop(big, w, 0, w, h)) &&
+           writePreview(dir + "/mockup2x-bottom-left.png", crop(big, 0, h, w, h)) &&
+           writePreview(dir + "/mockup2x-bottom-right.png", crop(big, w, h, w, h));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -74,8 +96,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (preview && !(writePreview(outDir + "/mockup.png", lindrel::art::composeMockup(set, 1)) &&
-                     writePreview(outDir + "/mockup2x.png", lindrel::art::composeMockup(set, 2)))) {
+    if (preview && !writeMockups(outDir, set)) {
         std::fprintf(stderr, "lindrel_art: cannot write the mockups\n");
         return 1;
     }

@@ -53,8 +53,8 @@ constexpr Rgb kKeyOutline{28, 29, 33};
 constexpr Rgb kKeyGlyph{168, 169, 176};
 constexpr Rgb kLit{255, 184, 64};
 constexpr Rgb kLedOff{74, 66, 58};
-constexpr Rgb kClipNow{255, 58, 44};
-constexpr Rgb kClipEarlier{168, 62, 40};
-constexpr Rgb kClipOff{78, 50, 48};
+constexpr Rgb kClipNow{255, 64, 40};
+constexpr Rgb kClipEarlier{140, 40, 30};
+constexpr Rgb kClipOff{60, 44, 43};
 
 }  // namespace lindrel::art

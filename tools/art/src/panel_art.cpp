@@ -116,9 +116,9 @@ void knobScaleLabels(cairo_t* cr, Rect knob, const KnobLook& look, const char* l
 {
     double lx = 0, ly = 0;
     knobPoint(look, 0.0, knobTickRadius(look), lx, ly);
-    const double baseline = knob.top + ly + 4.5;
-    drawText(cr, low, knob.left - 0.5, baseline, kScaleFont, Align::right, kScaleText);
-    drawText(cr, high, knob.right + 0.5, baseline, kScaleFont, Align::left, kScaleText);
+    const double baseline = knob.top + ly + 1.5;
+    drawText(cr, low, knob.left - 1.0, baseline, kScaleFont, Align::right, kScaleText);
+    drawText(cr, high, knob.right + 1.0, baseline, kScaleFont, Align::left, kScaleText);
     if (mid != nullptr) drawText(cr, mid, knob.centreX(), knob.top - 1.5, kScaleFont, Align::centre, kScaleText);
 }
 
@@ -167,7 +167,7 @@ void drawRangeArea(cairo_t* cr)
     const KnobLook look{55, 13, {}};
     valueField(cr, layout::fieldUnder(knob));
     drawText(cr, "RANGE", knob.centreX(), knob.top - 12, kCaptionFont, Align::centre, kCaption);
-    const double r = knobTickRadius(look) + 3.5;
+    const double r = knobTickRadius(look) + 4.5;
     struct Mark {
         double position;
         const char* text;
@@ -179,10 +179,10 @@ void drawRangeArea(cairo_t* cr)
         double x = 0, y = 0;
         knobPoint(look, m.position, r, x, y);
         double baseline = knob.top + y + 2.5;
-        if (m.align == Align::centre) baseline = knob.top + y - 0.5;
+        if (m.align == Align::centre) baseline = knob.top + y;
+        if (m.position == 0.0 || m.position == 1.0) baseline += 2.0;
         drawText(cr, m.text, knob.left + x, baseline, kScaleFont, m.align, kScaleText);
     }
-    drawText(cr, "%", knob.right + 6, knob.bottom + 10, kScaleFont, Align::left, kScaleText);
 }
 
 void drawBottom(cairo_t* cr)
