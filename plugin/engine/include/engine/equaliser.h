@@ -1,0 +1,148 @@
+#pragma once
+// The whole EQ engine: parameter storage, the seven bands, the oversampler, the output stage, block
+// processing with the meters, and the suspend and resume sequences.
+//
+// Threads: setParameter, suspend, resume and every query may run on any thread while the audio thread
+// is in processReplacing or process; nothing locks. Values that the audio path reads are atomics it
+// takes once per block. Processing state (filter histories, glides, rings, envelopes) belongs to the
+// audio thread alone: the other threads post requests (clear a band, reset the output stage, ...) that
+// the next block carries out before it processes anything, so a block in flight cannot undo them.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "engine/band_set.h"
+#include "engine/engine_host.h"
+#include "engine/output_stage.h"
+#include "engine/oversampler.h"
+#include "engine/parameters.h"
+
+namespace lindrel {
+
+struct AudioSection;
+
+constexpr int kMeterRingSize = 256;
+
+class Equaliser {
+ public:
+  explicit Equaliser(EngineHost& host);
+  ~Equaliser();
+  Equaliser(const Equaliser&) = delete;
+  Equaliser& operator=(const Equaliser&) = delete;
+
+  // --- Parameters ---
+  // Stores the value and carries out its side effects on the engine: band updates and history clears,
+  // the output-stage reset on LimSat. Program slots, the editor, ResetAll and FAT's suspend/resume
+  // belong to the effect. A value that is not a number or infinite is ignored; finite values are
+  // limited to -0.25 .. 1.25.
+  void setParameter(int index, float value);
+  float getParameter(int index) const;           // 0 for ResetAll and out of range
+  double getParameterValue(int index) const;     // the derived value, for the editor
+  void getParameterName(int index, char* text) const;
+  void getParameterLabel(int index, char* text) const;
+  void getParameterDisplay(int index, char* text) const;
+  bool getParameterProperties(int index, ParameterProperties& p) const;
+
+  // --- Lifecycle ---
+  void suspend();
+  // Reads the host rate, block size and latency through the host, re-applies the band switches through
+  // host.reapplyParameter and reports the initial delay.
+  void resume();
+
+  // --- Processing (audio thread) ---
+  void processReplacing(const float* const* inputs, float* const* outputs, int frames);
+  void process(const float* const* inputs, float* const* outputs, int frames);  // adds to outputs
+
+  int latencySamples() const;
+  double latencyMs() const;  // at the stored host rate (44100 when outside 20000 .. 200000)
+
+  // --- State for the editor and the effect ---
+  bool powerOn() const { return powerOn_.load(std::memory_order_relaxed) != 0; }
+  bool oversamplingActive() const { return oversamplingActive_.load(std::memory_order_relaxed) != 0; }
+  bool oversamplingRequested() const { return switchOn(value(kFat)); }
+  bool secondInputConnected() const { return secondInputConnected_.load(std::memory_order_relaxed) != 0; }
+  double hostRate() const { return hostRate_.load(std::memory_order_relaxed); }
+  double internalRate() const { return internalRate_.load(std::memory_order_relaxed); }
+  int lookaheadLength() const { return lookahead_.load(std::memory_order_relaxed); }
+  double scaleFactor() const { return lindrel::scaleFactor(value(kScale)); }
+
+  const double (&bandCurves)[kBandCount][kCurvePoints];
+  const double (&totalCurve)[kCurvePoints];
+
+  // Meter rings: written by the audio thread at the end of every block, read by the editor up to
+  // meterPublishIndex.
+  double peakHistoryL[kMeterRingSize] = {};
+  double peakHistoryR[kMeterRingSize] = {};
+  double clipHistoryL[kMeterRingSize] = {};
+  double clipHistoryR[kMeterRingSize] = {};
+  std::atomic<int> meterWriteIndex{1};
+  std::atomic<int> meterPublishIndex{0};
+  std::atomic<int> meterReadIndex{1};
+  std::atomic<double> blockPeakL{0.0};
+  std::atomic<double> blockPeakR{0.0};
+  // Peak hold, kept here for the editor; the engine only sets them at suspend and resume.
+  int peakHoldBlocks = 100;
+  double heldPeakL = 0.0, heldPeakR = 0.0;
+  int holdCountL = 0, holdCountR = 0;
+
+  // --- For tests and measurements ---
+  // false runs every chain one channel at a time even where both channels could share vectors.
+  void setVectorPath(bool enabled) { vectorPath_.store(enabled, std::memory_order_relaxed); }
+  const FilterSection& section(int i) const { return bands_.section(i); }
+  const OutputStage& outputStage() const { return stage_; }
+
+ private:
+  template <bool Accumulate>
+  void processBlock(const float* const* inputs, float* const* outputs, int frames);
+  void applyRequests();
+  void refreshTargets();
+  void clearProcessingState();
+  bool processingStateFinite() const;
+
+  double value(int index) const { return values_[index].load(std::memory_order_relaxed); }
+  BandSettings bandSettings(int band) const;
+  BandContext bandContext() const;
+  void updateBand(int band);
+  void updateAllBands();
+  void publishBand(int band);
+  void request(std::uint32_t bits) { pending_.fetch_or(bits, std::memory_order_release); }
+  double storedRate() const;
+
+  EngineHost& host_;
+  BandSet bands_;
+  Oversampler oversampler_;
+  OutputStage stage_;
+
+  std::atomic<double> values_[kParameterCount];
+  std::atomic<int> powerOn_{1}, left_{1}, right_{1};
+  std::atomic<int> bandOn_[kBandCount];
+  std::atomic<int> cutType_[2];  // LowCut, HighCut
+  std::atomic<double> outputGain_{1.0};
+  std::atomic<int> limSatMode_{0};
+  std::atomic<int> requestedStageMode_{0};
+  std::atomic<int> oversamplingActive_{0};
+  std::atomic<int> secondInputConnected_{1};
+  std::atomic<double> hostRate_{44100.0};
+  std::atomic<double> internalRate_{44100.0};
+  std::atomic<int> lookahead_{32};
+  std::atomic<bool> vectorPath_{true};
+  std::atomic<std::uint32_t> pending_{0};
+
+  // Targets published to the audio thread, each band under a sequence count (odd while writing).
+  struct Published {
+    std::atomic<double> target[5];
+    std::atomic<double> step;
+  };
+  Published published_[kSectionCount];
+  std::atomic<std::uint32_t> bandVersion_[kBandCount];
+
+  // Audio thread only.
+  std::unique_ptr<AudioSection[]> audio_;  // kSectionCount entries
+  std::uint32_t seenVersion_[kBandCount] = {};
+  int activeStageMode_ = 0;
+  double coefficientRate_ = -1.0, coefficientStoredRate_ = -1.0;
+  StageCoefficients stageCoefficients_{};
+};
+
+}  // namespace lindrel

@@ -1,0 +1,40 @@
+#pragma once
+// 2x oversampling by a 255-tap windowed half-band interpolator with gain 2.
+//
+// The classic form writes each input into a 256-entry ring, stuffs a zero after it and reads the
+// even taps around the ring. Every tap at an even, non-zero distance from the centre is zero, so the
+// stuffed zeros are never read: the ring holds exactly the last 128 inputs, which is what the history
+// here keeps, in time order. The sums are the same terms added in the same order (n = 0 to 63).
+
+namespace lindrel {
+
+constexpr int kOversamplingTaps = 255;
+
+class Oversampler {
+ public:
+  static constexpr int kHistory = 128;
+  static constexpr int kMaxFrames = 128;
+
+  Oversampler();
+
+  // h[0..254]: h[127] = 1, h[126] = h[128] = 0.634..., zero at even distances from the centre.
+  void buildOversamplingKernels();
+  const double* kernel() const { return kernel_; }
+
+  // Input and output are interleaved (left, right) pairs. Two sub-samples per input frame, in time
+  // order: pair 2i is uA (half a sample before uB), pair 2i + 1 is uB (the input of 64 frames earlier).
+  // frames <= kMaxFrames.
+  void run(const double* in, int frames, double* sub);
+
+  void clear();
+  bool stateFinite() const;
+
+ private:
+  double kernel_[kOversamplingTaps];
+  double evenTaps_[64];
+  // Interleaved left/right inputs: the 128 before the current chunk, then the chunk.
+  double line_[2 * (kHistory + kMaxFrames)];
+  double lastLeft_ = 0.0, lastRight_ = 0.0;
+};
+
+}  // namespace lindrel

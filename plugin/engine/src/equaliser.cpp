@@ -1,0 +1,435 @@
+#include "engine/equaliser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/display_format.h"
+#include "section_chain.h"
+
+namespace lindrel {
+namespace {
+
+constexpr int kChunk = Oversampler::kMaxFrames;
+constexpr int kMaxChain = 9;
+
+// Requests to the audio thread, carried out at the start of the next block.
+constexpr std::uint32_t kClearBandBit = 1u;            // << band
+constexpr std::uint32_t kClearAllSections = 1u << 7;   // suspend
+constexpr std::uint32_t kStageClear = 1u << 8;         // suspend: rings and envelopes
+constexpr std::uint32_t kStageResume = 1u << 9;        // resume: w = 1023, r trails by n + 1
+constexpr std::uint32_t kStageModeReset = 1u << 10;    // LimSat: rings zeroed, r trails w by n + 1, new mode
+constexpr std::uint32_t kOversamplerClear = 1u << 11;  // resume
+
+constexpr int kCutSectionTypes[2] = {kLowCut, kHighCut};
+
+bool isBandSwitchOrType(int index) {
+  return index == kLowCutType || index == kHighCutType || (index >= 8 && index <= 32 && index % 4 == 0);
+}
+
+}  // namespace
+
+Equaliser::Equaliser(EngineHost& host)
+    : bandCurves(bands_.bandCurves), totalCurve(bands_.totalCurve), host_(host), audio_(new AudioSection[kSectionCount]) {
+  for (int i = 0; i < kParameterCount; ++i) values_[i].store(blankRecordValue(i), std::memory_order_relaxed);
+  values_[kFat].store(0.0, std::memory_order_relaxed);
+  values_[kRange].store(0.8333333333333334, std::memory_order_relaxed);
+  powerOn_ = switchOn(value(kPower));
+  left_ = switchOn(value(kLeft));
+  right_ = switchOn(value(kRight));
+  outputGain_ = outputGainFactor(value(kOutput));
+  limSatMode_ = requestedStageMode_ = activeStageMode_ = limSatMode(value(kLimSat));
+  for (int b = 0; b < kBandCount; ++b) {
+    bandOn_[b] = bandSwitchOn(value(bandSwitchIndex(b)));
+    bandVersion_[b] = 0;
+  }
+  cutType_[0] = bandSwitchOn(value(kLowCutType));
+  cutType_[1] = bandSwitchOn(value(kHighCutType));
+
+  for (int i = 0; i < kSectionCount; ++i) audio_[i].state = bands_.section(i).state();
+  updateAllBands();
+  for (int i = 0; i < kSectionCount; ++i) {
+    const Coefficients& t = bands_.section(i).target();
+    const double target[5] = {t.b0, t.b1, t.b2, t.a1, t.a2};
+    std::copy(target, target + 5, audio_[i].target);
+    audio_[i].step = bands_.section(i).step();
+  }
+  for (int b = 0; b < kBandCount; ++b) seenVersion_[b] = bandVersion_[b].load(std::memory_order_relaxed);
+  stage_.alignForResume(lookahead_);
+  suspend();
+  applyRequests();
+}
+
+Equaliser::~Equaliser() = default;
+
+// ---------------------------------------------------------------- parameters
+
+double Equaliser::storedRate() const { return host_.sampleRate(); }
+
+BandSettings Equaliser::bandSettings(int band) const {
+  const int base = bandSwitchIndex(band);
+  const double f = value(base + 1), q = value(base + 2), last = value(base + 3);
+  BandSettings s{bandSwitchOn(value(base)) == 1, 0.0, 0.0, 0.0, 0};
+  switch (band) {
+    case kLowCut: s.freq = lowCutFrequency(f); s.q = cutQ(q); s.type = bandSwitchOn(last); break;
+    case kLowShelf: s.freq = lowShelfFrequency(f); s.q = shelfQ(q); s.gain = squareLawDecibels(last); break;
+    case kLowMid: s.freq = lowMidFrequency(f); s.q = lowMidQ(q); s.gain = squareLawDecibels(last); break;
+    case kMiddle: s.freq = middleFrequency(f); s.q = middleQ(q); s.gain = squareLawDecibels(last); break;
+    case kHighMid: s.freq = highMidFrequency(f); s.q = lowMidQ(q); s.gain = squareLawDecibels(last); break;
+    case kHighShelf: s.freq = highShelfFrequency(f); s.q = shelfQ(q); s.gain = squareLawDecibels(last); break;
+    case kHighCut: s.freq = highCutFrequency(f); s.q = cutQ(q); s.type = bandSwitchOn(last); break;
+    default: break;
+  }
+  return s;
+}
+
+BandContext Equaliser::bandContext() const {
+  return {internalRate(), oversamplingActive(), rangeFactor(value(kRange)), squareLawDecibels(value(kOutput))};
+}
+
+void Equaliser::updateBand(int band) {
+  bands_.update(band, bandSettings(band), bandContext());
+  publishBand(band);
+}
+
+void Equaliser::updateAllBands() {
+  for (int b = 0; b < kBandCount; ++b) updateBand(b);
+}
+
+void Equaliser::publishBand(int band) {
+  std::atomic<std::uint32_t>& version = bandVersion_[band];
+  const std::uint32_t v = version.load(std::memory_order_relaxed);
+  version.store(v + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  const int first = firstSectionOfBand(band);
+  for (int i = first; i < first + sectionCountOfBand(band); ++i) {
+    const Coefficients& t = bands_.section(i).target();
+    const double target[5] = {t.b0, t.b1, t.b2, t.a1, t.a2};
+    for (int c = 0; c < 5; ++c) published_[i].target[c].store(target[c], std::memory_order_relaxed);
+    published_[i].step.store(bands_.section(i).step(), std::memory_order_relaxed);
+  }
+  version.store(v + 2, std::memory_order_release);
+}
+
+void Equaliser::setParameter(int index, float value) {
+  if (index < 0 || index >= kParameterCount || index == kResetAll) return;
+  double v = value;
+  if (!std::isfinite(v)) return;
+  v = std::clamp(v, kLowestNormalised, kHighestNormalised);
+  if (index == kLimSat) v = clampLimSat(v);
+  values_[index].store(v, std::memory_order_relaxed);
+
+  switch (index) {
+    case kPower: powerOn_ = switchOn(v); return;
+    case kLeft: left_ = switchOn(v); return;
+    case kRight: right_ = switchOn(v); return;
+    case kFat: return;  // takes effect at the next resume
+    case kScale: return;
+    case kLimSat: {
+      const int mode = limSatMode(v);
+      limSatMode_ = mode;
+      lookahead_ = lookaheadFor(validatedRate(storedRate()));
+      requestedStageMode_.store(mode, std::memory_order_relaxed);
+      request(kStageModeReset);
+      return;
+    }
+    case kOutput: outputGain_ = outputGainFactor(v); updateAllBands(); return;
+    case kRange: updateAllBands(); return;
+    default: break;
+  }
+  const int band = bandOfParameter(index);
+  if (index == bandSwitchIndex(band)) bandOn_[band] = bandSwitchOn(v);
+  if (index == kLowCutType) cutType_[0] = bandSwitchOn(v);
+  if (index == kHighCutType) cutType_[1] = bandSwitchOn(v);
+  updateBand(band);
+  if (isBandSwitchOrType(index)) request(kClearBandBit << band);
+}
+
+float Equaliser::getParameter(int index) const {
+  if (index < 0 || index >= kParameterCount || index == kResetAll) return 0.0f;
+  return static_cast<float>(value(index));
+}
+
+double Equaliser::getParameterValue(int index) const {
+  if (index < 0 || index >= kParameterCount) return 0.0;
+  return derivedValue(index, value(index));
+}
+
+void Equaliser::getParameterName(int index, char* text) const { std::strcpy(text, parameterName(index)); }
+
+void Equaliser::getParameterLabel(int index, char* text) const { parameterLabel(index, text); }
+
+bool Equaliser::getParameterProperties(int index, ParameterProperties& p) const { return parameterProperties(index, p); }
+
+void Equaliser::getParameterDisplay(int index, char* text) const {
+  text[0] = '\0';
+  if (index < 0 || index >= kScale) {
+    std::strcpy(text, "   ");
+    return;
+  }
+  const double v = value(index);
+  const double d = derivedValue(index, v);
+  switch (index) {
+    case kResetAll: std::strcpy(text, "Reset!"); return;
+    case kFat: formatOnOff(oversamplingActive() ? 1.0 : 0.0, text); return;
+    case kRange: formatNumber(d * 100.0, 0, text); std::strcat(text, "%"); return;
+    case kLimSat: formatLimSatMode(d, text); return;
+    case kOutput: formatDecibels(d, 2, text); return;
+    case kLowCutType: case kHighCutType: std::strcpy(text, d == 1.0 ? "24dB/oct" : "12dB/oct"); return;
+    default: break;
+  }
+  if (index == kPower || index == kLeft || index == kRight || isBandSwitchOrType(index)) {
+    formatOnOff(d, text);
+    return;
+  }
+  switch ((index - 8) % 4) {
+    case 1: formatFrequency(d, text); return;
+    case 2: formatNumber(d, 2, text); return;
+    default: formatNumber(d, 2, text); std::strcat(text, "dB"); return;
+  }
+}
+
+int Equaliser::latencySamples() const {
+  if (!powerOn()) return 0;
+  int samples = 0;
+  if (limSatMode_.load(std::memory_order_relaxed) == kVintLim) samples += lookaheadLength() + 1;
+  if (oversamplingActive()) samples += 64;
+  return samples;
+}
+
+double Equaliser::latencyMs() const { return latencySamples() * 1000.0 / validatedRate(storedRate()); }
+
+// ---------------------------------------------------------------- lifecycle
+
+void Equaliser::suspend() {
+  heldPeakL = heldPeakR = 0.0;
+  holdCountL = holdCountR = 0;
+  peakHoldBlocks = 100;
+  std::fill(std::begin(peakHistoryL), std::end(peakHistoryL), 0.0);
+  std::fill(std::begin(peakHistoryR), std::end(peakHistoryR), 0.0);
+  std::fill(std::begin(clipHistoryL), std::end(clipHistoryL), 0.0);
+  std::fill(std::begin(clipHistoryR), std::end(clipHistoryR), 0.0);
+  blockPeakL = 0.0;
+  blockPeakR = 0.0;
+  for (int i = 0; i < kSectionCount; ++i) bands_.section(i).redesign();
+  for (int b = 0; b < kBandCount; ++b) publishBand(b);
+  request(kStageClear | kClearAllSections);
+}
+
+void Equaliser::resume() {
+  const double h = validatedRate(host_.sampleRate());
+  hostRate_ = h;
+  const bool fat = oversamplingRequested();
+  oversamplingActive_ = fat ? 1 : 0;
+  internalRate_ = fat ? 2.0 * h : h;
+  request(kOversamplerClear);
+
+  lookahead_ = lookaheadFor(h);
+  request(kStageResume);
+
+  const long long latency = host_.outputLatency();
+  int block = host_.blockSize();
+  if (block <= 0 || block > 4096) block = 256;
+  long long write = latency <= 1 || block <= 1 ? 1 : latency * 10 / (static_cast<long long>(block) * 12);
+  write = std::clamp(write, 1LL, 255LL);
+  meterWriteIndex = static_cast<int>(write);
+  meterPublishIndex = 0;
+  meterReadIndex = 1;
+  peakHoldBlocks = static_cast<int>(std::trunc(2.0 * h / block));
+
+  for (int b = 0; b < kBandCount; ++b) host_.reapplyParameter(bandSwitchIndex(b));
+  host_.setInitialDelay(latencySamples());
+  if (host_.reportsConnectionChanges()) secondInputConnected_ = host_.inputConnected(1) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- audio thread
+
+void Equaliser::applyRequests() {
+  const std::uint32_t bits = pending_.exchange(0, std::memory_order_acquire);
+  if (bits == 0) return;
+  for (int b = 0; b < kBandCount; ++b) {
+    if (!(bits & kClearAllSections) && !(bits & (kClearBandBit << b))) continue;
+    const int first = firstSectionOfBand(b);
+    for (int i = first; i < first + sectionCountOfBand(b); ++i) audio_[i].state.clearHistory();
+  }
+  if (bits & kStageClear) stage_.clear();
+  if (bits & kStageResume) stage_.alignForResume(lookaheadLength());
+  if (bits & kStageModeReset) {
+    stage_.resetForMode(lookaheadLength());
+    activeStageMode_ = requestedStageMode_.load(std::memory_order_relaxed);
+  }
+  if (bits & kOversamplerClear) oversampler_.clear();
+}
+
+void Equaliser::refreshTargets() {
+  for (int b = 0; b < kBandCount; ++b) {
+    const std::uint32_t before = bandVersion_[b].load(std::memory_order_acquire);
+    if (before == seenVersion_[b] || (before & 1u)) continue;
+    const int first = firstSectionOfBand(b), count = sectionCountOfBand(b);
+    double target[4][5], step[4];
+    for (int k = 0; k < count; ++k) {
+      for (int c = 0; c < 5; ++c) target[k][c] = published_[first + k].target[c].load(std::memory_order_relaxed);
+      step[k] = published_[first + k].step.load(std::memory_order_relaxed);
+    }
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (bandVersion_[b].load(std::memory_order_relaxed) != before) continue;  // torn: next block
+    seenVersion_[b] = before;
+    for (int k = 0; k < count; ++k) {
+      AudioSection& a = audio_[first + k];
+      std::copy(target[k], target[k] + 5, a.target);
+      a.step = step[k];
+      // Every design of a low-pass section restarts its offset at +1e-12.
+      if (b == kHighCut) a.state.offset = 1e-12;
+    }
+  }
+}
+
+void Equaliser::clearProcessingState() {
+  for (int i = 0; i < kSectionCount; ++i) audio_[i].state.clearHistory();
+  stage_.clear();
+  oversampler_.clear();
+}
+
+bool Equaliser::processingStateFinite() const {
+  double sum = 0.0;
+  for (int i = 0; i < kSectionCount; ++i) {
+    const SectionState& s = audio_[i].state;
+    sum += s.x1 + s.x2 + s.y1 + s.y2;
+  }
+  return std::isfinite(sum) && stage_.stateFinite() && oversampler_.stateFinite();
+}
+
+void Equaliser::processReplacing(const float* const* inputs, float* const* outputs, int frames) {
+  processBlock<false>(inputs, outputs, frames);
+}
+
+void Equaliser::process(const float* const* inputs, float* const* outputs, int frames) {
+  processBlock<true>(inputs, outputs, frames);
+}
+
+template <bool Accumulate>
+void Equaliser::processBlock(const float* const* inputs, float* const* outputs, int frames) {
+  applyRequests();
+  refreshTargets();
+  if (frames < 0) frames = 0;
+
+  const bool second = secondInputConnected();
+  const float* inL = inputs[0];
+  const float* inR = second ? inputs[1] : nullptr;
+  float* outL = outputs[0];
+  float* outR = outputs[1];
+  double peakL = 0.0, peakR = 0.0;
+
+  auto write = [&](int i, double l, double r) {
+    if (Accumulate) {
+      outL[i] += static_cast<float>(l);
+      outR[i] += static_cast<float>(r);
+    } else {
+      outL[i] = static_cast<float>(l);
+      outR[i] = static_cast<float>(r);
+    }
+    peakL = std::max(peakL, std::fabs(l));
+    peakR = std::max(peakR, std::fabs(r));
+  };
+
+  if (!powerOn()) {
+    for (int i = 0; i < frames; ++i) write(i, inL[i], inR ? static_cast<double>(inR[i]) : 0.0);
+  } else {
+    const bool oversampling = oversamplingActive();
+    const double rate = internalRate();
+    const double stored = storedRate();
+    if (rate != coefficientRate_ || stored != coefficientStoredRate_) {
+      stageCoefficients_ = stageCoefficients(rate, stored);
+      coefficientRate_ = rate;
+      coefficientStoredRate_ = stored;
+    }
+    const double gain = outputGain_.load(std::memory_order_relaxed);
+    const bool leftOn = left_.load(std::memory_order_relaxed) != 0;
+    const bool rightOn = right_.load(std::memory_order_relaxed) != 0 && second;
+
+    // The chain: the gain bands, then the cut bands (stage 2 before stage 1 at 24 dB/oct).
+    int chainL[kMaxChain];
+    int count = 0;
+    for (int b = kLowShelf; b <= kHighShelf; ++b)
+      if (bandOn_[b].load(std::memory_order_relaxed)) chainL[count++] = firstSectionOfBand(b);
+    for (int c = 0; c < 2; ++c) {
+      const int b = kCutSectionTypes[c];
+      if (!bandOn_[b].load(std::memory_order_relaxed)) continue;
+      const int type = cutType_[c].load(std::memory_order_relaxed);
+      if (type == 1) chainL[count++] = firstSectionOfBand(b) + 2;
+      if (type == 0 || type == 1) chainL[count++] = firstSectionOfBand(b);
+    }
+    const bool together = leftOn && rightOn && vectorPath_.load(std::memory_order_relaxed);
+
+    LaneSection<Pair> pairs[kMaxChain];
+    LaneSection<double> lanesL[kMaxChain], lanesR[kMaxChain];
+    if (together) {
+      for (int s = 0; s < count; ++s) loadLane(pairs[s], audio_[chainL[s]], audio_[chainL[s] + 1]);
+    } else {
+      if (leftOn)
+        for (int s = 0; s < count; ++s) loadLane(lanesL[s], audio_[chainL[s]]);
+      if (rightOn)
+        for (int s = 0; s < count; ++s) loadLane(lanesR[s], audio_[chainL[s] + 1]);
+    }
+
+    const int flips = oversampling ? 2 : 1;
+    const int mode = activeStageMode_;
+    double e = 1e-18;
+    double frame[2 * kChunk];
+    double sub[4 * kChunk];
+    for (int start = 0; start < frames; start += kChunk) {
+      const int n = std::min(kChunk, frames - start);
+      for (int i = 0; i < n; ++i) {
+        frame[2 * i] = inL[start + i];
+        frame[2 * i + 1] = inR ? static_cast<double>(inR[start + i]) : 0.0;
+      }
+      double* stream = frame;
+      int length = n;
+      if (oversampling) {
+        oversampler_.run(frame, n, sub);
+        stream = sub;
+        length = 2 * n;
+      }
+      if (count > 0) {
+        if (together) {
+          runChain(pairs, count, stream, length, 0);
+        } else {
+          if (leftOn) runChain(lanesL, count, stream, length, 0);
+          if (rightOn) runChain(lanesR, count, stream, length, 1);
+        }
+      }
+      const int last = oversampling ? 1 : 0;
+      for (int i = 0; i < n; ++i) {
+        frame[2 * i] = gain * stream[2 * (flips * i + last)];
+        frame[2 * i + 1] = gain * stream[2 * (flips * i + last) + 1];
+      }
+      e = stage_.run(mode, stageCoefficients_, frame, n, e, flips);
+      for (int i = 0; i < n; ++i) write(start + i, frame[2 * i], frame[2 * i + 1]);
+    }
+
+    if (together) {
+      for (int s = 0; s < count; ++s) storeLane(pairs[s], audio_[chainL[s]], audio_[chainL[s] + 1]);
+    } else {
+      if (leftOn)
+        for (int s = 0; s < count; ++s) storeLane(lanesL[s], audio_[chainL[s]]);
+      if (rightOn)
+        for (int s = 0; s < count; ++s) storeLane(lanesR[s], audio_[chainL[s] + 1]);
+    }
+    if (!processingStateFinite()) clearProcessingState();
+  }
+
+  peakL = std::min(peakL, 4.0);
+  peakR = std::min(peakR, 4.0);
+  blockPeakL.store(peakL, std::memory_order_relaxed);
+  blockPeakR.store(peakR, std::memory_order_relaxed);
+  const int at = meterWriteIndex.load(std::memory_order_relaxed) & (kMeterRingSize - 1);
+  peakHistoryL[at] = peakL;
+  peakHistoryR[at] = peakR;
+  clipHistoryL[at] = peakL >= 1.0 ? 1.0 : 0.0;
+  clipHistoryR[at] = peakR >= 1.0 ? 1.0 : 0.0;
+  meterWriteIndex.store((at + 1) & (kMeterRingSize - 1), std::memory_order_release);
+  meterPublishIndex.store((meterPublishIndex.load(std::memory_order_relaxed) + 1) & (kMeterRingSize - 1),
+                          std::memory_order_release);
+}
+
+}  // namespace lindrel

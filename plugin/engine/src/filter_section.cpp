@@ -1,0 +1,139 @@
+#include "engine/filter_section.h"
+
+#include <cmath>
+
+namespace lindrel {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+double initialStep(double validRate) { return validRate > 50000.0 ? 0.0001 : 0.001; }
+double rateStep(double validRate) { return validRate > 50000.0 ? 0.00035 : 0.001; }
+
+}  // namespace
+
+double validatedRate(double rate) { return rate < 20000.0 || rate > 200000.0 ? 44100.0 : rate; }
+
+FilterSection::FilterSection(double rate, FilterType type, double freq, double q, double gainDb)
+    : rate_(rate), type_(type), freq_(freq), q_(q), gain_(gainDb), step_(initialStep(validatedRate(rate))),
+      a0_(1.0), target_{1.0, 1.0, 1.0, 1.0, 1.0} {
+  state_.offset = 1e-14;
+  state_.clearHistory();
+  // The plain identity: every blend of it with a stable design is stable, so the first glide cannot ring.
+  state_.smoothed = {1.0, 0.0, 0.0, 0.0, 0.0};
+  design();
+}
+
+void FilterSection::setRate(double rate) {
+  rate_ = rate;
+  const double valid = validatedRate(rate);
+  step_ = rateStep(valid);
+  if (0.499 * valid < freq_) freq_ = 0.499 * valid;
+  design();
+}
+
+void FilterSection::setFrequency(double freq) {
+  freq_ = freq;
+  design();
+}
+
+void FilterSection::setQ(double q) {
+  q_ = q;
+  design();
+}
+
+void FilterSection::setGain(double gainDb) {
+  gain_ = gainDb;
+  design();
+}
+
+void FilterSection::design() {
+  target_ = {1.0, 1.0, 1.0, 1.0, 1.0};
+  if (0.499 * rate_ < freq_) freq_ = 0.499 * rate_;
+  const double w = kTwoPi * freq_ / rate_;
+  const double cosw = std::cos(w);
+  const double sinw = std::sin(w);
+  const double r = freq_ / ((type_ == FilterType::LowPass ? 0.50001 : 0.5001) * rate_);
+  double a0 = 1.0, a1 = 1.0, a2 = 1.0, b0 = 1.0, b1 = 1.0, b2 = 1.0;
+  switch (type_) {
+    case FilterType::HighPass: {
+      const double alpha = sinw / (2.0 * q_ * (1.0 - std::pow(r, 6.0)));
+      a0 = 1.0 + alpha;
+      a1 = -2.0 * cosw;
+      a2 = 1.0 - alpha;
+      b0 = (1.0 + cosw) / 2.0;
+      b1 = -(1.0 + cosw);
+      b2 = (1.0 + cosw) / 2.0;
+      break;
+    }
+    case FilterType::LowPass: {
+      const double alpha = sinw / (2.0 * q_ * (1.0 - std::pow(r, 8.0)));
+      a0 = 1.0 + alpha;
+      a1 = -2.0 * cosw;
+      a2 = 1.0 - alpha;
+      b0 = (1.0 - cosw) / 2.0;
+      b1 = 1.0 - cosw;
+      b2 = (1.0 - cosw) / 2.0;
+      state_.offset = 1e-12;
+      break;
+    }
+    case FilterType::Peak: {
+      const double A = std::pow(10.0, gain_ / 40.0);
+      const double alpha = sinw / (2.0 * q_ * (1.0 - std::pow(r, 2.8)));
+      a0 = 1.0 + alpha / A;
+      a1 = -2.0 * cosw;
+      a2 = 1.0 - alpha / A;
+      b0 = 1.0 + alpha * A;
+      b1 = -2.0 * cosw;
+      b2 = 1.0 - alpha * A;
+      break;
+    }
+    case FilterType::LowShelf: {
+      const double A = std::pow(10.0, gain_ / 40.0);
+      const double S = std::sqrt(A) * sinw / (q_ * (1.0 - std::pow(r, 3.5)));
+      a0 = (A + 1.0) + (A - 1.0) * cosw + S;
+      a1 = -2.0 * ((A - 1.0) + (A + 1.0) * cosw);
+      a2 = (A + 1.0) + (A - 1.0) * cosw - S;
+      b0 = A * ((A + 1.0) - (A - 1.0) * cosw + S);
+      b1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * cosw);
+      b2 = A * ((A + 1.0) - (A - 1.0) * cosw - S);
+      break;
+    }
+    case FilterType::HighShelf: {
+      const double A = std::pow(10.0, gain_ / 40.0);
+      const double S = std::sqrt(A) * sinw / (q_ * (1.0 - std::pow(r, 4.0)));
+      a0 = (A + 1.0) - (A - 1.0) * cosw + S;
+      a1 = 2.0 * ((A - 1.0) - (A + 1.0) * cosw);
+      a2 = (A + 1.0) - (A - 1.0) * cosw - S;
+      b0 = A * ((A + 1.0) + (A - 1.0) * cosw + S);
+      b1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * cosw);
+      b2 = A * ((A + 1.0) + (A - 1.0) * cosw - S);
+      break;
+    }
+  }
+  a0_ = a0;
+  target_ = {b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
+}
+
+double FilterSection::processSample(double x) {
+  const double target[5] = {target_.b0, target_.b1, target_.b2, target_.a1, target_.a2};
+  double smoothed[5] = {state_.smoothed.b0, state_.smoothed.b1, state_.smoothed.b2, state_.smoothed.a1,
+                        state_.smoothed.a2};
+  const double y = glideAndFilter(x, target, step_, state_.offset, smoothed, state_.x1, state_.x2, state_.y1,
+                                  state_.y2, state_.xin);
+  state_.smoothed = {smoothed[0], smoothed[1], smoothed[2], smoothed[3], smoothed[4]};
+  state_.y = y;
+  return y;
+}
+
+double FilterSection::magnitudeAt(double w) const {
+  const double c1 = std::cos(w), s1 = std::sin(w);
+  const double c2 = std::cos(2.0 * w), s2 = std::sin(2.0 * w);
+  const double nRe = target_.b0 + target_.b1 * c1 + target_.b2 * c2;
+  const double nIm = -(target_.b1 * s1 + target_.b2 * s2);
+  const double dRe = 1.0 + target_.a1 * c1 + target_.a2 * c2;
+  const double dIm = target_.a1 * s1 + target_.a2 * s2;
+  return std::sqrt(nRe * nRe + nIm * nIm) / std::sqrt(dRe * dRe + dIm * dIm);
+}
+
+}  // namespace lindrel

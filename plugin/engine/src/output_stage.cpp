@@ -1,0 +1,185 @@
+#include "engine/output_stage.h"
+
+#include "engine/parameters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace lindrel {
+namespace {
+
+constexpr int kRingMask = kStageRingSize - 1;
+constexpr double kMinus001Db = 0.9988493699365052;
+
+double envelopeStep(double n) { return 1.0 - std::pow(0.1091012, 1.0 / n); }
+
+inline double clipUnit(double x) { return x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : x); }
+
+// Falling coefficients of "LimSoft" and "LimHard" grow with the envelope; beyond 1 the envelope would
+// overshoot below the signal (to zero or negative, and F(e)/e explodes), so they stop at 1.
+inline double limitedRelease(double c) { return c > 1.0 ? 1.0 : c; }
+
+template <int Mode>
+inline double dynamicSample(double y, double& env, double releaseS) {
+  const double a = std::fabs(y) + 0.001;
+  double c;
+  if (a > env) {
+    c = Mode == kDynSoft ? quadraticCurve(a) : cubicCurve(a);
+  } else if (Mode == kLimSoft) {
+    c = limitedRelease((0.05 * env + 0.2) * releaseS);
+  } else if (Mode == kLimHard) {
+    c = limitedRelease((env + 0.5) * releaseS);
+  } else if (Mode == kDynSoft) {
+    c = quadraticCurve(env);
+  } else {
+    c = cubicCurve(env);
+  }
+  env = env + (a - env) * c;
+  if (Mode == kDynSoft) return y * quadraticCurve(env) / env * kMinus001Db;
+  return y * cubicCurve(env) / env;
+}
+
+inline double satSoft(double y) {
+  double s;
+  if (y >= 2.0) s = 1.0;
+  else if (y <= -2.0) s = -1.0;
+  else s = y - 0.25 * y * std::fabs(y);
+  return kMinus001Db * s;
+}
+
+inline double satHard(double y) {
+  if (y >= 1.490526) return 0.993807;
+  if (y <= -1.490526) return -0.993807;
+  return y - 0.15 * y * y * y;
+}
+
+}  // namespace
+
+StageCoefficients stageCoefficients(double processingRate, double storedRate) {
+  // The stored rate is the host's unvalidated one; outside the sane range it counts as 44100 so the
+  // release stays a finite coefficient between 0 and 1.
+  const double s = storedRate < 20000.0 || storedRate > 200000.0 || !(storedRate == storedRate) ? 44100.0
+                                                                                                 : storedRate;
+  return {envelopeStep(processingRate * 0.0001), envelopeStep(processingRate * 0.0101294704),
+          envelopeStep(s * 0.01)};
+}
+
+int lookaheadFor(double rate) { return static_cast<int>(std::trunc(rate * 0.0014)); }
+
+double cubicCurve(double x) { return x >= 1.490526 ? 0.993807 : x - 0.15 * x * x * x; }
+double quadraticCurve(double x) { return x >= 2.0 ? 1.0 : x - 0.25 * x * x; }
+
+OutputStage::OutputStage() { zeroRings(); }
+
+void OutputStage::zeroRings() {
+  std::fill(std::begin(delayL_), std::end(delayL_), 0.0);
+  std::fill(std::begin(delayR_), std::end(delayR_), 0.0);
+  std::fill(std::begin(maxLine_), std::end(maxLine_), 0.0);
+  ringSum_ = 0.0;
+}
+
+void OutputStage::alignForResume(int lookahead) {
+  lookahead_ = lookahead;
+  w_ = 1023;
+  r_ = (w_ - lookahead_ - 1) & kRingMask;
+}
+
+void OutputStage::resetForMode(int lookahead) {
+  zeroRings();
+  lookahead_ = lookahead;
+  r_ = (w_ - lookahead_ - 1) & kRingMask;
+}
+
+void OutputStage::clear() {
+  zeroRings();
+  envV_ = 0.0001;
+  envL_ = envR_ = 0.0;
+}
+
+bool OutputStage::stateFinite() const {
+  return std::isfinite(envV_ + envL_ + envR_ + ringSum_);
+}
+
+double OutputStage::run(int mode, const StageCoefficients& k, double* pairs, int frames, double e,
+                        int flipsPerFrame) {
+  const double eSign = flipsPerFrame % 2 == 0 ? 1.0 : -1.0;
+  switch (mode) {
+    case kVintLim: {
+      int w = w_, r = r_;
+      double env = envV_;
+      double sum = 0.0;
+      for (int i = 0; i < frames; ++i) {
+        e *= eSign;
+        const double yL = pairs[2 * i], yR = pairs[2 * i + 1];
+        sum += yL + yR;
+        delayL_[w] = yL;
+        delayR_[w] = yR;
+        const double p = std::max(std::fabs(1.005773063 * yL + 0.011), std::fabs(1.005773063 * yR + 0.011));
+        int j = w;
+        for (;;) {
+          maxLine_[j] = p;
+          j = (j - 1) & kRingMask;
+          if (p <= maxLine_[j] || j == r) break;
+        }
+        maxLine_[r] = std::max(maxLine_[r], p);
+        const double target = maxLine_[r] + e + 0.0009766;
+        maxLine_[r] = 0.0;
+        const double outL = delayL_[r], outR = delayR_[r];
+        env = target > env ? env + (target - env) * k.attackV : env + (target - env) * k.releaseV;
+        const double g = env > 1.0 ? 1.0 / env : 1.0;
+        pairs[2 * i] = clipUnit(g * outL) * 0.999;
+        pairs[2 * i + 1] = clipUnit(g * outR) * 0.999;
+        w = (w + 1) & kRingMask;
+        r = (r + 1) & kRingMask;
+      }
+      w_ = w;
+      r_ = r;
+      envV_ = env;
+      ringSum_ += sum;
+      break;
+    }
+    case kLimSoft:
+      for (int i = 0; i < frames; ++i) {
+        pairs[2 * i] = dynamicSample<kLimSoft>(pairs[2 * i], envL_, k.releaseS);
+        pairs[2 * i + 1] = dynamicSample<kLimSoft>(pairs[2 * i + 1], envR_, k.releaseS);
+      }
+      break;
+    case kLimHard:
+      for (int i = 0; i < frames; ++i) {
+        pairs[2 * i] = dynamicSample<kLimHard>(pairs[2 * i], envL_, k.releaseS);
+        pairs[2 * i + 1] = dynamicSample<kLimHard>(pairs[2 * i + 1], envR_, k.releaseS);
+      }
+      break;
+    case kDynSoft:
+      for (int i = 0; i < frames; ++i) {
+        pairs[2 * i] = dynamicSample<kDynSoft>(pairs[2 * i], envL_, k.releaseS);
+        pairs[2 * i + 1] = dynamicSample<kDynSoft>(pairs[2 * i + 1], envR_, k.releaseS);
+      }
+      break;
+    case kDynHard:
+      for (int i = 0; i < frames; ++i) {
+        pairs[2 * i] = dynamicSample<kDynHard>(pairs[2 * i], envL_, k.releaseS);
+        pairs[2 * i + 1] = dynamicSample<kDynHard>(pairs[2 * i + 1], envR_, k.releaseS);
+      }
+      break;
+    case kSatSoft:
+      for (int i = 0; i < frames; ++i) {
+        pairs[2 * i] = satSoft(pairs[2 * i]);
+        pairs[2 * i + 1] = satSoft(pairs[2 * i + 1]);
+      }
+      break;
+    case kSatHard:
+      for (int i = 0; i < frames; ++i) {
+        pairs[2 * i] = satHard(pairs[2 * i]);
+        pairs[2 * i + 1] = satHard(pairs[2 * i + 1]);
+      }
+      break;
+    default:
+      break;
+  }
+  if (mode != kVintLim && flipsPerFrame % 2 != 0 && frames % 2 != 0) e = -e;
+  return e;
+}
+
+}  // namespace lindrel

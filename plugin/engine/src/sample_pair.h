@@ -1,0 +1,50 @@
+#pragma once
+// Two doubles (left, right) handled as one value: an SSE2 register where available, two plain lanes
+// otherwise. Each operation is the exact per-lane IEEE operation, so a pair computes bit for bit what
+// two scalar computations would.
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace lindrel {
+
+#if defined(__SSE2__)
+
+struct Pair {
+  __m128d v;
+  static Pair of(double l, double r) { return {_mm_set_pd(r, l)}; }
+  static Pair both(double x) { return {_mm_set1_pd(x)}; }
+  static Pair load(const double* p) { return {_mm_loadu_pd(p)}; }
+  void store(double* p) const { _mm_storeu_pd(p, v); }
+  double left() const { return _mm_cvtsd_f64(v); }
+  double right() const { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
+};
+
+inline Pair operator+(Pair a, Pair b) { return {_mm_add_pd(a.v, b.v)}; }
+inline Pair operator-(Pair a, Pair b) { return {_mm_sub_pd(a.v, b.v)}; }
+inline Pair operator*(Pair a, Pair b) { return {_mm_mul_pd(a.v, b.v)}; }
+inline Pair operator-(Pair a) { return {_mm_xor_pd(a.v, _mm_set1_pd(-0.0))}; }
+inline Pair& operator+=(Pair& a, Pair b) { return a = a + b; }
+
+#else
+
+struct Pair {
+  double l, r;
+  static Pair of(double left, double right) { return {left, right}; }
+  static Pair both(double x) { return {x, x}; }
+  static Pair load(const double* p) { return {p[0], p[1]}; }
+  void store(double* p) const { p[0] = l; p[1] = r; }
+  double left() const { return l; }
+  double right() const { return r; }
+};
+
+inline Pair operator+(Pair a, Pair b) { return {a.l + b.l, a.r + b.r}; }
+inline Pair operator-(Pair a, Pair b) { return {a.l - b.l, a.r - b.r}; }
+inline Pair operator*(Pair a, Pair b) { return {a.l * b.l, a.r * b.r}; }
+inline Pair operator-(Pair a) { return {-a.l, -a.r}; }
+inline Pair& operator+=(Pair& a, Pair b) { return a = a + b; }
+
+#endif
+
+}  // namespace lindrel
