@@ -24,8 +24,12 @@ CBitmap::CBitmap(long id) : resourceId(id) {
 
 CBitmap::CBitmap(kit::DecodedImage decoded) : image(std::move(decoded)) {
   if (image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) ||
-      image.width <= 0 || image.height <= 0)
+      image.width <= 0 || image.height <= 0) {
     image = {};
+    return;
+  }
+  image.hasAlpha = false;
+  for (std::uint32_t p : image.pixels) image.hasAlpha |= (p >> 24) != 0xFFu;
 }
 
 void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offset) {

@@ -28,6 +28,7 @@ class CBitmap : public CReferenceCounter {
 public:
   // A missing or corrupt resource gives a 0 x 0 bitmap that draws nothing.
   explicit CBitmap(long resourceId);
+  // A picture made in code; its alpha is used where some pixel is below 255.
   explicit CBitmap(kit::DecodedImage image);
 
   // Copies the picture from offset onwards into rect; pixels of an alpha picture are blended.
