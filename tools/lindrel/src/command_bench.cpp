@@ -1,0 +1,133 @@
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <random>
+
+#include "command_support.h"
+#include "commands.h"
+#include "plugin_settings.h"
+#include "tool_error.h"
+
+namespace lindrel::tool {
+namespace {
+
+constexpr int kBlock = 512;
+constexpr double kRate = 44100.0;
+constexpr int kBlocksPerRound = 86;  // about one second of audio
+
+// One plug-in under test: a stereo instance, or two mono instances, one per channel.
+struct BenchSubject {
+  std::string label;
+  std::string settings;
+  std::vector<std::unique_ptr<PluginInstance>> instances;
+  std::vector<double> nanosecondsPerFrame;
+
+  void processBlock(float* const* inputs, float* const* outputs) {
+    if (instances.size() == 2) {
+      instances[0]->process(&inputs[0], 1, &outputs[0], 1, kBlock);
+      instances[1]->process(&inputs[1], 1, &outputs[1], 1, kBlock);
+    } else {
+      instances[0]->process(inputs, 2, outputs, 2, kBlock);
+    }
+  }
+};
+
+std::unique_ptr<BenchSubject> makeSubject(const std::string& path, const PluginSettings& settings, bool mono) {
+  auto subject = std::make_unique<BenchSubject>();
+  auto library = PluginLibrary::open(path);
+  for (int i = 0; i < (mono ? 2 : 1); ++i) {
+    auto instance = std::make_unique<PluginInstance>(library);
+    instance->setSampleRate(kRate);
+    instance->setBlockSize(kBlock);
+    instance->setOffline(false);
+    subject->settings = applySettings(*instance, settings);
+    instance->resume();
+    subject->instances.push_back(std::move(instance));
+  }
+  subject->label = subject->instances[0]->effectName();
+  if (subject->label.empty()) subject->label = path.substr(path.find_last_of('/') + 1);
+  if (mono) subject->label += " (2 mono instances)";
+  return subject;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+}  // namespace
+
+int runBench(const std::vector<std::string>& arguments) {
+  const auto commandLine = parseCommandLine(arguments, {{"plugin"},
+                                                        {"program"},
+                                                        {"set", true, true},
+                                                        {"mono", false},
+                                                        {"vs"},
+                                                        {"vs-program"},
+                                                        {"vs-set", true, true},
+                                                        {"vs-mono", false},
+                                                        {"seconds"}});
+  if (!commandLine.positionals.empty()) throw UsageError("bench takes no file arguments");
+  const long rounds = parseInteger(commandLine.value("seconds").value_or("20"), "--seconds", 1, 3600);
+
+  std::vector<std::unique_ptr<BenchSubject>> subjects;
+  subjects.push_back(
+      makeSubject(pluginPathFrom(commandLine), settingsFromCommandLine(commandLine), commandLine.has("mono")));
+  if (const auto other = commandLine.value("vs")) {
+    subjects.push_back(makeSubject(*other, settingsFromCommandLine(commandLine, "vs-"), commandLine.has("vs-mono")));
+  } else if (commandLine.has("vs-set") || commandLine.has("vs-program") || commandLine.has("vs-mono")) {
+    throw UsageError("--vs-set, --vs-program and --vs-mono need --vs PATH");
+  }
+
+  // Independent white noise per channel at -6 dBFS peak, four seconds long, played in a loop.
+  const size_t noiseFrames = static_cast<size_t>(4 * kRate) / kBlock * kBlock;
+  std::vector<float> noise[2];
+  std::mt19937 random(12345);
+  std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
+  for (auto& channel : noise) {
+    channel.resize(noiseFrames);
+    for (auto& sample : channel) sample = uniform(random);
+  }
+  std::vector<float> outLeft(kBlock), outRight(kBlock);
+  float* outputs[2] = {outLeft.data(), outRight.data()};
+  size_t offset = 0;
+  auto runBlocks = [&](BenchSubject& subject, int blocks) {
+    for (int b = 0; b < blocks; ++b) {
+      float* inputs[2] = {noise[0].data() + offset, noise[1].data() + offset};
+      subject.processBlock(inputs, outputs);
+      offset = (offset + kBlock) % noiseFrames;
+    }
+  };
+
+  for (auto& subject : subjects) runBlocks(*subject, kBlocksPerRound);  // warm caches and glides
+  // The subjects take turns round by round, so that a slow spell of the machine hits both.
+  for (long round = 0; round < rounds; ++round) {
+    for (auto& subject : subjects) {
+      const auto start = std::chrono::steady_clock::now();
+      runBlocks(*subject, kBlocksPerRound);
+      const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+      subject->nanosecondsPerFrame.push_back(elapsed.count() / (kBlocksPerRound * kBlock));
+    }
+  }
+
+  std::printf("processReplacing, block %d, %g Hz, %ld rounds of %d blocks of noise (median of rounds)\n", kBlock, kRate,
+              rounds, kBlocksPerRound);
+  std::vector<double> medians;
+  for (size_t i = 0; i < subjects.size(); ++i) {
+    const BenchSubject& subject = *subjects[i];
+    const double ns = median(subject.nanosecondsPerFrame);
+    medians.push_back(ns);
+    std::printf("  %-4s %-44s %9.1f ns per stereo frame   real-time factor %8.1f\n", i == 0 ? "A" : "B",
+                subject.label.c_str(), ns, 1e9 / (ns * kRate));
+    if (!subject.settings.empty()) std::printf("       with %s\n", subject.settings.c_str());
+  }
+  if (medians.size() == 2) {
+    std::printf("ratio B/A: %.2f (B takes %.2f times as long as A per stereo frame)\n", medians[1] / medians[0],
+                medians[1] / medians[0]);
+  }
+  return 0;
+}
+
+}  // namespace lindrel::tool

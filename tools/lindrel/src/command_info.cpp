@@ -1,0 +1,80 @@
+#include <cstdio>
+
+#include "command_support.h"
+#include "commands.h"
+#include "plugin_settings.h"
+#include "tool_error.h"
+
+namespace lindrel::tool {
+namespace {
+
+std::string fourCharacterCode(VstInt32 id) {
+  std::string code;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const char c = static_cast<char>((static_cast<uint32_t>(id) >> shift) & 0xff);
+    code += (c >= 32 && c < 127) ? c : '?';
+  }
+  return code;
+}
+
+std::string flagNames(VstInt32 flags) {
+  struct Flag {
+    VstInt32 bit;
+    const char* name;
+  };
+  const Flag known[] = {{effFlagsHasEditor, "has-editor"},         {effFlagsCanMono, "can-mono"},
+                        {effFlagsCanReplacing, "can-replace"},     {effFlagsProgramChunks, "program-chunks"},
+                        {effFlagsIsSynth, "synth"},                {effFlagsNoSoundInStop, "no-sound-in-stop"},
+                        {effFlagsCanDoubleReplacing, "can-double"}};
+  std::string text;
+  for (const auto& flag : known) {
+    if ((flags & flag.bit) != 0) text += (text.empty() ? "" : ", ") + std::string(flag.name);
+  }
+  return text.empty() ? "none" : text;
+}
+
+}  // namespace
+
+int runInfo(const std::vector<std::string>& arguments) {
+  const auto commandLine =
+      parseCommandLine(arguments, {{"plugin"}, {"program"}, {"set", true, true}, {"rate"}});
+  if (!commandLine.positionals.empty()) throw UsageError("info takes no file arguments");
+  const std::string path = pluginPathFrom(commandLine);
+  auto instance = openPlugin(path);
+  const double rate = static_cast<double>(parseInteger(commandLine.value("rate").value_or("44100"), "--rate", 1000, 768000));
+  instance->setSampleRate(rate);
+  const std::string settings = applySettings(*instance, settingsFromCommandLine(commandLine));
+  // Plug-ins settle their latency when resumed.
+  instance->resume();
+  AEffect& effect = instance->effect();
+
+  std::printf("plug-in      %s\n", path.c_str());
+  std::printf("name         %s\n", instance->effectName().c_str());
+  std::printf("vendor       %s (version %d)\n", instance->vendorString().c_str(),
+              static_cast<int>(instance->dispatch(effGetVendorVersion)));
+  std::printf("product      %s\n", instance->productString().c_str());
+  std::printf("unique ID    '%s' (%d), effect version %d, VST %d\n", fourCharacterCode(effect.uniqueID).c_str(),
+              effect.uniqueID, effect.version, static_cast<int>(instance->dispatch(effGetVstVersion)));
+  std::printf("category     %d\n", static_cast<int>(instance->dispatch(effGetPlugCategory)));
+  std::printf("channels     %d in, %d out\n", effect.numInputs, effect.numOutputs);
+  std::printf("flags        %s\n", flagNames(effect.flags).c_str());
+  std::printf("latency      %d samples at %g Hz%s%s\n", effect.initialDelay, rate, settings.empty() ? "" : " with ",
+              settings.c_str());
+  std::printf("tail         %d samples\n", static_cast<int>(instance->dispatch(effGetTailSize)));
+
+  std::printf("\nparameters (%d)\n  %5s  %-16s %-16s %s\n", effect.numParams, "index", "name", "display", "label");
+  for (int i = 0; i < effect.numParams; ++i) {
+    std::printf("  %5d  %-16s %-16s %s\n", i, instance->parameterName(i).c_str(), instance->parameterDisplay(i).c_str(),
+                instance->parameterLabel(i).c_str());
+  }
+  instance->suspend();
+  const int current = instance->program();
+  const auto names = instance->programNames();
+  std::printf("\nprograms (%d, * current)\n", effect.numPrograms);
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::printf("  %c%4zu  %s\n", static_cast<int>(i) == current ? '*' : ' ', i + 1, names[i].c_str());
+  }
+  return 0;
+}
+
+}  // namespace lindrel::tool

@@ -1,0 +1,37 @@
+#include <cstdio>
+
+#include "command_support.h"
+#include "commands.h"
+#include "plugin_settings.h"
+#include "response_measurement.h"
+#include "tool_error.h"
+
+namespace lindrel::tool {
+
+int runResponse(const std::vector<std::string>& arguments) {
+  const auto commandLine = parseCommandLine(
+      arguments, {{"plugin"}, {"program"}, {"set", true, true}, {"png"}, {"csv"}, {"rate"}, {"block"}, {"title"}});
+  if (!commandLine.positionals.empty()) throw UsageError("response takes no file arguments; use --png FILE");
+  const auto png = commandLine.value("png");
+  if (!png) throw UsageError("response needs --png FILE");
+  const auto rate = parseInteger(commandLine.value("rate").value_or("44100"), "--rate", 8000, 768000);
+  const int block = static_cast<int>(parseInteger(commandLine.value("block").value_or("512"), "--block", 1, 65536));
+
+  auto instance = openPlugin(pluginPathFrom(commandLine));
+  instance->setSampleRate(static_cast<double>(rate));
+  instance->setBlockSize(block);
+  const std::string settings = applySettings(*instance, settingsFromCommandLine(commandLine));
+  const MeasuredResponse response = measureResponse(*instance);
+
+  std::string title = commandLine.value("title").value_or(instance->effectName());
+  if (!commandLine.has("title") && !settings.empty()) title += ", " + settings;
+  drawResponsePlot(*png, title + " (" + std::to_string(rate) + " Hz)", response.frequencies, response.curves);
+  std::printf("wrote %s\n", png->c_str());
+  if (const auto csv = commandLine.value("csv")) {
+    writeResponseCsv(*csv, response.frequencies, response.curves);
+    std::printf("wrote %s\n", csv->c_str());
+  }
+  return 0;
+}
+
+}  // namespace lindrel::tool

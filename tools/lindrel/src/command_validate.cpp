@@ -1,0 +1,38 @@
+#include <cstdio>
+
+#include "command_support.h"
+#include "commands.h"
+#include "tool_error.h"
+#include "validation.h"
+
+namespace lindrel::tool {
+
+int runValidate(const std::vector<std::string>& arguments) {
+  const auto commandLine = parseCommandLine(
+      arguments, {{"plugin"}, {"seed"}, {"in-process", false}, {"timeout"}, {"only"}});
+  if (!commandLine.positionals.empty()) throw UsageError("validate takes no file arguments");
+  const std::string path = pluginPathFrom(commandLine);
+  const auto seed = static_cast<unsigned>(parseInteger(commandLine.value("seed").value_or("1"), "--seed", 0, 1L << 31));
+  const int timeout = static_cast<int>(parseInteger(commandLine.value("timeout").value_or("300"), "--timeout", 1, 86400));
+  const auto only = commandLine.value("only");
+
+  std::printf("validating %s (seed %u)\n\n  %-24s %-6s %6s  %s\n", path.c_str(), seed, "check", "result", "time", "detail");
+  int passed = 0, failed = 0;
+  for (const auto& check : validationChecks()) {
+    if (only && check.name != *only) continue;
+    const CheckReport report = runCheck(check, path, seed, !commandLine.has("in-process"), timeout);
+    std::printf("  %-24s %-6s %5.1fs  %s\n", report.name.c_str(), report.passed ? "pass" : "FAIL", report.seconds,
+                report.detail.c_str());
+    std::fflush(stdout);
+    (report.passed ? passed : failed) += 1;
+  }
+  if (passed + failed == 0) throw UsageError("no check is named \"" + only.value_or("") + "\"");
+  if (failed == 0) {
+    std::printf("\nvalidation: all %d checks passed\n", passed);
+  } else {
+    std::printf("\nvalidation: %d of %d checks FAILED\n", failed, passed + failed);
+  }
+  return failed == 0 ? 0 : 1;
+}
+
+}  // namespace lindrel::tool

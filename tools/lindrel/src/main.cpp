@@ -1,0 +1,35 @@
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "command_support.h"
+#include "commands.h"
+#include "tool_error.h"
+
+using namespace lindrel::tool;
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
+    printUsage(argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  const std::string command = argv[1];
+  const std::vector<std::string> arguments(argv + 2, argv + argc);
+  try {
+    if (command == "info") return runInfo(arguments);
+    if (command == "process") return runProcess(arguments);
+    if (command == "response") return runResponse(arguments);
+    if (command == "bench") return runBench(arguments);
+    if (command == "validate") return runValidate(arguments);
+    if (command == "demo") return runDemo(arguments);
+    throw UsageError("unknown command \"" + command + "\"");
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "lindrel: %s (see lindrel --help)\n", error.what());
+    return 2;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "lindrel: %s\n", error.what());
+    return 1;
+  }
+}

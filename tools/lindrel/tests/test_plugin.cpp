@@ -1,0 +1,202 @@
+// A tiny VST 2 plug-in for the host tool's tests: a stereo gain with an optional two-tap
+// average, delayed by kLatency frames and reporting that delay. Two parameters ("Gain", with
+// gain = 2 v, and the "Smooth" switch) and three programs.
+//
+// LINDREL_TEST_FAULT makes it misbehave in one way, for the validator's tests; LINDREL_TEST_LOG
+// names a file to which it appends the host's calls, one per line.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "vst2_interface.h"
+
+namespace {
+
+constexpr int kLatency = 5;
+constexpr int kParams = 2;
+constexpr int kPrograms = 3;
+
+struct Program {
+  char name[24];
+  float values[kParams];
+};
+
+struct TestEffect {
+  AEffect effect{};
+  audioMasterCallback host = nullptr;
+  std::string fault;
+  std::FILE* log = nullptr;
+  Program programs[kPrograms] = {{"Unity", {0.5f, 0.0f}}, {"Half", {0.25f, 0.0f}}, {"Smooth", {0.5f, 1.0f}}};
+  int current = 0;
+  float delay[2][kLatency] = {};
+  float previous[2] = {};
+  int position = 0;
+  bool resumed = false;
+  double rate = 0.0;
+  int blockSize = 0;
+
+  bool faulty(const char* name) const { return fault == name; }
+  void note(const char* format, long long value = 0) {
+    if (log == nullptr) return;
+    std::fprintf(log, format, value);
+    std::fputc('\n', log);
+    std::fflush(log);
+  }
+};
+
+TestEffect* self(AEffect* effect) { return static_cast<TestEffect*>(effect->object); }
+
+void copyText(void* ptr, const char* text, size_t size) {
+  std::strncpy(static_cast<char*>(ptr), text, size - 1);
+  static_cast<char*>(ptr)[size - 1] = '\0';
+}
+
+template <bool kAccumulate>
+void processBlock(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) {
+  TestEffect* t = self(effect);
+  if (!t->resumed) t->note("process while suspended");
+  t->note("process %lld", frames);
+  const float* values = t->programs[t->current].values;
+  const float gain = 2.0f * values[0];
+  const bool smooth = values[1] >= 0.5f;
+  bool silent = true;
+  for (int c = 0; c < 2; ++c) {
+    for (VstInt32 i = 0; i < frames; ++i) silent = silent && inputs[c][i] == 0.0f;
+  }
+  int position = t->position;
+  for (int c = 0; c < 2; ++c) {
+    position = t->position;
+    for (VstInt32 i = 0; i < frames; ++i) {
+      const float x = inputs[c][i];
+      const float shaped = smooth ? 0.5f * (x + t->previous[c]) : x;
+      t->previous[c] = x;
+      float y = t->delay[c][position] * gain;
+      t->delay[c][position] = shaped;
+      position = (position + 1) % kLatency;
+      if (t->faulty("nan-on-silence") && silent) y = NAN;
+      if (t->faulty("denormal-tail") && silent) y = 1e-40f;
+      if (t->faulty("infinite-when-loud") && std::fabs(x) > 0.9f) y = INFINITY;
+      if (kAccumulate) {
+        outputs[c][i] += y;
+      } else {
+        outputs[c][i] = y;
+      }
+    }
+    if (t->faulty("overrun")) outputs[c][frames] = 0.5f;
+  }
+  t->position = position;
+}
+
+float getParameter(AEffect* effect, VstInt32 index) {
+  TestEffect* t = self(effect);
+  if (index < 0 || index >= kParams) return 0.0f;
+  const float value = t->programs[t->current].values[index];
+  return t->faulty("drifting-parameter") ? value * 0.9f : value;
+}
+
+void setParameter(AEffect* effect, VstInt32 index, float value) {
+  if (index < 0 || index >= kParams) return;
+  self(effect)->programs[self(effect)->current].values[index] = value;
+}
+
+VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+  TestEffect* t = self(effect);
+  switch (opcode) {
+    case effOpen: t->note("open"); return 0;
+    case effClose:
+      t->note("close");
+      if (t->faulty("crash-on-close")) {
+        static int closes = 0;
+        if (++closes == 3) *static_cast<volatile int*>(nullptr) = 1;
+      }
+      if (t->log != nullptr) std::fclose(t->log);
+      delete t;
+      return 0;
+    case effSetProgram:
+      if (!t->faulty("sticky-program") && value >= 0 && value < kPrograms) t->current = static_cast<int>(value);
+      return 0;
+    case effGetProgram: return t->current;
+    case effSetProgramName: copyText(t->programs[t->current].name, static_cast<const char*>(ptr), 24); return 0;
+    case effGetProgramName: copyText(ptr, t->programs[t->current].name, 24); return 0;
+    case effGetProgramNameIndexed:
+      if (index < 0 || index >= kPrograms) return 0;
+      copyText(ptr, t->programs[index].name, 24);
+      return 1;
+    case effGetParamName:
+      if (t->faulty("long-name")) {
+        std::strcpy(static_cast<char*>(ptr), "A parameter name far too long to fit");
+        return 0;
+      }
+      if (t->faulty("unterminated")) {
+        std::memset(ptr, 'x', 32);
+        return 0;
+      }
+      copyText(ptr, index == 0 ? "Gain" : index == 1 ? "Smooth" : "", 32);
+      return 0;
+    case effGetParamDisplay: {
+      char text[32] = "";
+      if (index == 0) std::snprintf(text, sizeof text, "%.2f", 2.0f * t->programs[t->current].values[0]);
+      if (index == 1) std::snprintf(text, sizeof text, "%s", t->programs[t->current].values[1] >= 0.5f ? "On" : "Off");
+      copyText(ptr, text, 32);
+      return 0;
+    }
+    case effGetParamLabel: copyText(ptr, index == 0 ? "x" : "", 32); return 0;
+    case effSetSampleRate:
+      t->rate = opt;
+      t->note("rate %lld", static_cast<long long>(opt));
+      return 0;
+    case effSetBlockSize:
+      t->blockSize = static_cast<int>(value);
+      t->note("block %lld", value);
+      return 0;
+    case effMainsChanged:
+      t->resumed = value != 0;
+      t->note("mains %lld", value);
+      if (t->resumed) {
+        std::memset(t->delay, 0, sizeof t->delay);
+        std::memset(t->previous, 0, sizeof t->previous);
+        t->position = 0;
+        t->note("host block size %lld", t->host(effect, audioMasterGetBlockSize, 0, 0, nullptr, 0.0f));
+        t->note("host rate %lld", t->host(effect, audioMasterGetSampleRate, 0, 0, nullptr, 0.0f));
+      }
+      return 0;
+    case effGetEffectName: copyText(ptr, "Test Gain", kVstMaxEffectNameLen); return 1;
+    case effGetVendorString: copyText(ptr, "Lindrel Tests", kVstMaxVendorStrLen); return 1;
+    case effGetProductString: copyText(ptr, "Test Gain", kVstMaxProductStrLen); return 1;
+    case effGetVendorVersion: return 1;
+    case effGetVstVersion: return kVstVersion;
+    case effCanDo: return 0;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host) {
+  const VstIntPtr hostVersion = host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f);
+  if (hostVersion == 0) return nullptr;
+  auto* t = new TestEffect;
+  t->host = host;
+  if (const char* fault = std::getenv("LINDREL_TEST_FAULT")) t->fault = fault;
+  if (const char* log = std::getenv("LINDREL_TEST_LOG")) t->log = std::fopen(log, "a");
+  t->note("main, host version %lld", hostVersion);
+  AEffect& e = t->effect;
+  e.magic = kEffectMagic;
+  e.dispatcher = dispatcher;
+  e.process = processBlock<true>;
+  e.processReplacing = processBlock<false>;
+  e.setParameter = setParameter;
+  e.getParameter = getParameter;
+  e.numPrograms = kPrograms;
+  e.numParams = kParams;
+  e.numInputs = 2;
+  e.numOutputs = 2;
+  e.flags = effFlagsCanReplacing;
+  e.initialDelay = kLatency;
+  e.object = t;
+  e.uniqueID = VST2_FOURCC('L', 't', 'G', 'n');
+  e.version = 1;
+  return &e;
+}

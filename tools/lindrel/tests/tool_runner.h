@@ -1,0 +1,39 @@
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Runs the built lindrel tool through the shell and captures what it prints (both streams).
+struct ToolRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+inline std::string quoted(const std::string& text) {
+  std::string result = "'";
+  for (const char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return result + "'";
+}
+
+inline ToolRun runTool(const std::vector<std::string>& arguments,
+                       const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+  std::string command;
+  for (const auto& [name, value] : environment) command += name + "=" + quoted(value) + " ";
+  command += quoted(LINDREL_EXECUTABLE);
+  for (const auto& argument : arguments) command += " " + quoted(argument);
+  command += " 2>&1";
+  ToolRun run;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}

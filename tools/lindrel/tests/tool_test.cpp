@@ -1,0 +1,230 @@
+// The tool end to end, on the tiny test plug-in: a gain delayed by 5 frames that reports it.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "temporary_folder.h"
+#include "tool_runner.h"
+
+namespace {
+
+const std::string kPlugin = LINDREL_TEST_PLUGIN;
+
+struct AudioFile {
+  int sampleRate = 0;
+  int channels = 0;
+  int format = 0;
+  std::vector<float> samples;  // interleaved
+  sf_count_t frames() const { return channels > 0 ? static_cast<sf_count_t>(samples.size()) / channels : 0; }
+};
+
+AudioFile readFile(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  AudioFile audio;
+  if (file == nullptr) return audio;
+  audio.sampleRate = info.samplerate;
+  audio.channels = info.channels;
+  audio.format = info.format;
+  audio.samples.resize(static_cast<size_t>(info.frames * info.channels));
+  sf_readf_float(file, audio.samples.data(), info.frames);
+  sf_close(file);
+  return audio;
+}
+
+// Noise at -6 dBFS, different on the two channels.
+AudioFile makeNoise(int channels, sf_count_t frames, int sampleRate, int format) {
+  AudioFile audio{sampleRate, channels, format, {}};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
+  for (sf_count_t i = 0; i < frames * channels; ++i) audio.samples.push_back(uniform(random));
+  return audio;
+}
+
+void writeFile(const std::string& path, const AudioFile& audio) {
+  SF_INFO info{};
+  info.samplerate = audio.sampleRate;
+  info.channels = audio.channels;
+  info.format = audio.format;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  sf_writef_float(file, audio.samples.data(), audio.frames());
+  sf_close(file);
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream file(path);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Largest difference between output frame n and gain times input frame n (mono input feeding both).
+double largestError(const AudioFile& input, const AudioFile& output, double gain) {
+  double error = 0.0;
+  for (sf_count_t i = 0; i < output.frames(); ++i) {
+    for (int c = 0; c < output.channels; ++c) {
+      const float in = input.samples[static_cast<size_t>(i * input.channels + std::min(c, input.channels - 1))];
+      const float out = output.samples[static_cast<size_t>(i * output.channels + c)];
+      error = std::max(error, std::fabs(out - gain * in));
+    }
+  }
+  return error;
+}
+
+TEST(LindrelProcess, OutputIsAlignedSameLengthAndKeepsTheFormat) {
+  struct Case {
+    const char* name;
+    int channels;
+    int format;
+    int sampleRate;
+    const char* block;
+    double tolerance;  // one step of the sample format
+  };
+  const Case cases[] = {
+      {"stereo.wav", 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, "512", 0.0},
+      {"mono.wav", 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, "7", 1.0 / 32768},
+      {"stereo.aiff", 2, SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 96000, "4096", 1.0 / 8388608},
+      {"mono.flac", 1, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, "1", 1.0 / 32768},
+  };
+  TemporaryFolder folder;
+  for (const auto& c : cases) {
+    const std::string input = folder.file(c.name);
+    const std::string output = folder.file(std::string("out-") + c.name);
+    writeFile(input, makeNoise(c.channels, 10007, c.sampleRate, c.format));
+    const AudioFile original = readFile(input);
+    for (const auto& [program, gain] : {std::pair{"Unity", 1.0}, std::pair{"2", 0.5}}) {
+      const ToolRun run = runTool({"process", input, output, "--plugin", kPlugin, "--program", program, "--block", c.block});
+      ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.output;
+      const AudioFile processed = readFile(output);
+      EXPECT_EQ(processed.sampleRate, c.sampleRate) << c.name;
+      EXPECT_EQ(processed.format, c.format) << c.name;
+      EXPECT_EQ(processed.channels, 2) << c.name;
+      EXPECT_EQ(processed.frames(), original.frames()) << c.name;
+      EXPECT_LE(largestError(original, processed, gain), c.tolerance) << c.name << ", program " << program;
+    }
+  }
+}
+
+TEST(LindrelProcess, SampleFormatOnRequestAndSetParameters) {
+  TemporaryFolder folder;
+  const std::string input = folder.file("in.wav");
+  writeFile(input, makeNoise(2, 3000, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  const ToolRun run = runTool({"process", input, folder.file("out.wav"), "--plugin", kPlugin, "--set", "0=0.125",
+                               "--sample-format", "float"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const AudioFile processed = readFile(folder.file("out.wav"));
+  EXPECT_EQ(processed.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+  EXPECT_LE(largestError(readFile(input), processed, 0.25), 1e-7);
+}
+
+TEST(LindrelProcess, ErrorsExitNonZeroAndOverwriteNothing) {
+  TemporaryFolder folder;
+  const std::string input = folder.file("in.wav");
+  writeFile(input, makeNoise(2, 1000, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  std::ofstream(folder.file("text.wav")) << "no audio here";
+  std::filesystem::create_symlink(input, folder.file("alias.wav"));
+  const std::string output = folder.file("out.wav");
+  std::ofstream(output) << "precious";
+  const std::string inputBefore = readText(input);
+
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"process", input, output, "--set", "2=0.5"}, "unknown parameter 2"},
+      {{"process", input, output, "--program", "Loud"}, "unknown program"},
+      {{"process", input, output, "--program", "4"}, "unknown program 4"},
+      {{"process", folder.file("missing.wav"), output}, "cannot read"},
+      {{"process", folder.file("text.wav"), output}, "cannot read"},
+      {{"process", input, input}, "is the input file"},
+      {{"process", input, folder.file("alias.wav")}, "is the input file"},
+      {{"process", input, folder.file("no-such-folder/out.wav")}, "cannot create"},
+      {{"process", input, folder.file("out.flac"), "--sample-format", "float"}, "cannot hold float"},
+      {{"process", input}, "needs IN and OUT"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--plugin", kPlugin});
+    const ToolRun run = runTool(arguments);
+    EXPECT_NE(run.exitCode, 0) << c.message;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+  }
+  EXPECT_EQ(readText(output), "precious");
+  EXPECT_EQ(readText(input), inputBefore);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 4) << "no partial file left";
+}
+
+TEST(LindrelHost, DrivesThePluginAsAHostWould) {
+  TemporaryFolder folder;
+  const std::string input = folder.file("in.wav");
+  writeFile(input, makeNoise(2, 2000, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  const std::string log = folder.file("calls.log");
+  const ToolRun run = runTool({"process", input, folder.file("out.wav"), "--plugin", kPlugin, "--block", "256"},
+                              {{"LINDREL_TEST_LOG", log}});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::vector<std::string> calls;
+  std::istringstream lines(readText(log));
+  for (std::string line; std::getline(lines, line);) calls.push_back(line);
+  ASSERT_FALSE(calls.empty());
+  auto position = [&](const std::string& call) {
+    return std::find(calls.begin(), calls.end(), call) - calls.begin();
+  };
+  EXPECT_EQ(calls.front(), "main, host version 2400");
+  EXPECT_EQ(calls[1], "open");
+  EXPECT_LT(position("rate 48000"), position("mains 1"));
+  EXPECT_LT(position("block 256"), position("mains 1"));
+  EXPECT_LT(position("mains 1"), position("process 256"));
+  EXPECT_EQ(calls[static_cast<size_t>(position("mains 1")) + 1], "host block size 256");
+  EXPECT_EQ(calls[static_cast<size_t>(position("mains 1")) + 2], "host rate 48000");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "process while suspended"), 0);
+  EXPECT_EQ(calls[calls.size() - 2], "mains 0");
+  EXPECT_EQ(calls.back(), "close");
+}
+
+TEST(LindrelInfo, ListsIdentityParametersAndPrograms) {
+  const ToolRun run = runTool({"info", "--plugin", kPlugin, "--set", "0=0.25"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (const char* expected : {"Test Gain", "'LtGn'", "2 in, 2 out", "can-replace", "latency      5 samples", "Gain",
+                               "0.50", "Smooth", "Off", "Unity", "Half"}) {
+    EXPECT_NE(run.output.find(expected), std::string::npos) << expected << " in:\n" << run.output;
+  }
+}
+
+TEST(LindrelResponse, MeasuresAKnownFilter) {
+  TemporaryFolder folder;
+  const std::string png = folder.file("response.png"), csv = folder.file("response.csv");
+  const ToolRun run = runTool({"response", "--plugin", kPlugin, "--program", "Smooth", "--set", "0=0.25", "--png", png,
+                               "--csv", csv});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(readText(png).substr(1, 3), "PNG");
+  // Half gain times a two-tap average: 20 log10(0.5 cos(pi f / fs)).
+  std::istringstream rows(readText(csv));
+  std::string row;
+  std::getline(rows, row);
+  EXPECT_EQ(row, "frequency_hz,response_db");
+  int checked = 0;
+  while (std::getline(rows, row)) {
+    double frequency = 0.0, decibels = 0.0;
+    ASSERT_EQ(std::sscanf(row.c_str(), "%lf,%lf", &frequency, &decibels), 2) << row;
+    const double expected = 20.0 * std::log10(0.5 * std::cos(M_PI * frequency / 44100.0));
+    EXPECT_NEAR(decibels, expected, 0.02) << frequency;
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
+}
+
+TEST(LindrelBench, TimesTwoPluginsAndGivesTheRatio) {
+  const ToolRun run = runTool({"bench", "--plugin", kPlugin, "--vs", kPlugin, "--vs-mono", "--vs-set", "0=1",
+                               "--seconds", "1"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (const char* expected : {"ns per stereo frame", "real-time factor", "2 mono instances", "ratio B/A"}) {
+    EXPECT_NE(run.output.find(expected), std::string::npos) << expected << " in:\n" << run.output;
+  }
+}
+
+}  // namespace
