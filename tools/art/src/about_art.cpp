@@ -28,7 +28,7 @@ void drawAbout(cairo_t* cr)
     cairo_pattern_destroy(back);
 
     // Faint grid on the right, with the curve through it.
-    const double gx = 214, gy = 16, gw = 170, gh = 70;
+    const double gx = 244, gy = 16, gw = 140, gh = 70;
     for (int i = 0; i <= 6; ++i) {
         setColour(cr, {255, 255, 255}, i % 3 == 0 ? 0.10 : 0.05);
         cairo_rectangle(cr, gx + i * gw / 6.0, gy, 1, gh);
@@ -48,8 +48,8 @@ void drawAbout(cairo_t* cr)
     cairo_set_line_width(cr, 2.2);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    for (int i = 0; i <= 170; ++i) {
-        const double t = i / 170.0;
+    for (int i = 0; i <= 140; ++i) {
+        const double t = i / 140.0;
         const double y = gy + gh / 2 - curveAt(t) * gh / 2 / 14.0;
         if (i == 0)
             cairo_move_to(cr, gx + t * gw, y);
@@ -60,7 +60,7 @@ void drawAbout(cairo_t* cr)
     cairo_stroke(cr);
     cairo_pattern_destroy(bands);
 
-    drawText(cr, "ORVIK LINDREL", 20, 44, {21.0, true, 2.4}, Align::left, kHeaderText);
+    drawText(cr, "ORVIK LINDREL", 20, 44, {19.0, true, 2.0}, Align::left, kHeaderText);
     drawText(cr, "Seven-band parametric equaliser", 21, 62, {10.0, false, 0.3}, Align::left, kHeaderMuted);
     drawText(cr, "Version 1.0", 21, 78, {10.0, false, 0.3}, Align::left, kHeaderMuted);
 

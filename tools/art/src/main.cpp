@@ -52,6 +52,7 @@ lindrel::art::RgbImage crop(const lindrel::art::RgbImage& image, int left, int t
 bool writeMockups(const std::string& dir, const lindrel::art::ArtSet& set)
 {
     if (!writePreview(dir + "/mockup.png", lindrel::art::composeMockup(set, 1))) return false;
+    if (!writePreview(dir + "/controls4x.png", lindrel::art::composeControlSheet(set, 4))) return false;
     const lindrel::art::RgbImage big = lindrel::art::composeMockup(set, 2);
     const int w = big.width / 2, h = big.height / 2;
     return writePreview(dir + "/mockup2x-top-left.png", crop(big, 0, 0, w, h)) &&

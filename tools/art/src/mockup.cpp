@@ -1,5 +1,6 @@
 #include "mockup.h"
 
+#include <algorithm>
 #include <map>
 
 #include "layout.h"
@@ -20,6 +21,18 @@ struct Canvas {
                         source.pixels[((frame * frameH + y) * source.width + x) * 3 + c];
     }
 };
+
+RgbImage enlarge(const RgbImage& image, int zoom)
+{
+    RgbImage zoomed{image.width * zoom, image.height * zoom, {}};
+    zoomed.pixels.resize(static_cast<std::size_t>(zoomed.width) * zoomed.height * 3);
+    for (int y = 0; y < zoomed.height; ++y)
+        for (int x = 0; x < zoomed.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                zoomed.pixels[(static_cast<std::size_t>(y) * zoomed.width + x) * 3 + c] =
+                    image.pixels[((y / zoom) * image.width + x / zoom) * 3 + c];
+    return zoomed;
+}
 
 }  // namespace
 
@@ -58,14 +71,45 @@ RgbImage composeMockup(const ArtSet& set, int zoom)
         if (band.kind == layout::BandKind::shelfOrPeak) put(kKnobIds[i], 25, 35, 35, layout::gainKnob(band));
     }
 
-    RgbImage zoomed{canvas.image.width * zoom, canvas.image.height * zoom, {}};
-    zoomed.pixels.resize(static_cast<std::size_t>(zoomed.width) * zoomed.height * 3);
-    for (int y = 0; y < zoomed.height; ++y)
-        for (int x = 0; x < zoomed.width; ++x)
-            for (int c = 0; c < 3; ++c)
-                zoomed.pixels[(static_cast<std::size_t>(y) * zoomed.width + x) * 3 + c] =
-                    canvas.image.pixels[((y / zoom) * canvas.image.width + x / zoom) * 3 + c];
-    return zoomed;
+    return enlarge(canvas.image, zoom);
+}
+
+RgbImage composeControlSheet(const ArtSet& set, int zoom)
+{
+    struct Row {
+        int id;
+        int frameW;
+        int frameH;
+        int frames;
+    };
+    constexpr Row kRows[] = {{11510, 28, 20, 2}, {11511, 28, 20, 2}, {11512, 28, 20, 2}, {11514, 42, 22, 3},
+                             {11515, 46, 6, 8},  {11518, 26, 18, 2}, {11520, 11, 11, 3}, {11540, 26, 19, 2},
+                             {11546, 26, 19, 2}, {11542, 26, 20, 2}, {11544, 35, 35, 6}, {11561, 55, 55, 4}};
+    std::map<int, const RgbImage*> byId;
+    for (const Bitmap& b : set.bitmaps) byId[b.id] = &b.image;
+    int width = 0, height = 0;
+    for (const Row& r : kRows) {
+        const int w = r.id == 11515 ? r.frameW : r.frames * (r.frameW + 4);
+        width = std::max(width, r.id == 11515 ? r.frameW : w);
+        height += (r.id == 11515 ? r.frames * (r.frameH + 2) : r.frameH) + 4;
+    }
+    Canvas canvas{{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3, 255)}};
+    int y = 0;
+    for (const Row& r : kRows) {
+        const RgbImage& image = *byId.at(r.id);
+        if (r.id == 11515) {
+            for (int k = 0; k < r.frames; ++k) canvas.blit(image, k, r.frameW, r.frameH, rectAt({0, y + k * (r.frameH + 2)}, r.frameW, r.frameH));
+            y += r.frames * (r.frameH + 2) + 4;
+            continue;
+        }
+        const int step = r.frames > 3 ? 50 / (r.frames - 1) : 1;
+        for (int k = 0; k < r.frames; ++k) {
+            const int frame = r.frames > 3 ? k * step : k;
+            canvas.blit(image, frame, r.frameW, r.frameH, rectAt({k * (r.frameW + 4), y}, r.frameW, r.frameH));
+        }
+        y += r.frameH + 4;
+    }
+    return enlarge(canvas.image, zoom);
 }
 
 }  // namespace lindrel::art

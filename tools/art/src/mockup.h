@@ -8,4 +8,7 @@ namespace lindrel::art {
 // enlarged `zoom` times: for looking at the art, never written into the resources.
 RgbImage composeMockup(const ArtSet& set, int zoom);
 
+// The frames of the small controls side by side, enlarged `zoom` times.
+RgbImage composeControlSheet(const ArtSet& set, int zoom);
+
 }  // namespace lindrel::art

@@ -35,7 +35,7 @@ constexpr Rgb kPanel{206, 205, 198};
 constexpr Rgb kPanelEdgeLight{228, 227, 221};
 constexpr Rgb kPanelEdgeDark{168, 167, 160};
 constexpr Rgb kCaption{52, 54, 62};
-constexpr Rgb kScaleText{96, 97, 106};
+constexpr Rgb kScaleText{84, 85, 95};
 constexpr Rgb kTick{112, 112, 120};
 constexpr Rgb kHeader{40, 42, 48};
 constexpr Rgb kHeaderText{236, 234, 226};

@@ -17,7 +17,7 @@ constexpr int kBandsTop = 164;
 constexpr int kBottomTop = 356;
 
 const Font kCaptionFont{7.0, true, 0.6};
-const Font kScaleFont{6.5, false, 0.0};
+const Font kScaleFont{7.0, false, 0.0};
 const Font kBandFont{7.5, true, 0.7};
 
 void groove(cairo_t* cr, int y, int left, int right)
@@ -34,11 +34,20 @@ void well(cairo_t* cr, Rect r)
     fillRect(cr, r, kFieldColor);
 }
 
-// The value field under a knob: field colour with the frame the field itself draws.
+// A value field: the field shows this piece of the panel behind its text, so the panel carries
+// the field's look, field colour in a frame of the text colour.
 void valueField(cairo_t* cr, Rect r)
 {
     fillRect(cr, r, kTextColor);
     fillRect(cr, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, kFieldColor);
+}
+
+// The field under a band knob is one pixel narrower on each side: the next knob of the band
+// overlaps its outer column.
+void knobField(cairo_t* cr, Rect knob)
+{
+    const Rect r = layout::fieldUnder(knob);
+    valueField(cr, {r.left + 1, r.top, r.right - 1, r.bottom});
 }
 
 void drawHeader(cairo_t* cr)
@@ -138,8 +147,8 @@ void drawBand(cairo_t* cr, std::size_t index)
     const KnobLook look{};
     const Rect freq = layout::freqKnob(band);
     const Rect q = layout::qKnob(band);
-    valueField(cr, layout::fieldUnder(freq));
-    valueField(cr, layout::fieldUnder(q));
+    knobField(cr, freq);
+    knobField(cr, q);
     knobScaleLabels(cr, freq, look, band.freqLow, band.freqHigh, nullptr);
     knobScaleLabels(cr, q, look, band.qLow, band.qHigh, nullptr);
     drawText(cr, "FREQ", q.centreX(), freq.top + 12, kCaptionFont, Align::centre, kCaption);
@@ -147,7 +156,7 @@ void drawBand(cairo_t* cr, std::size_t index)
 
     if (band.kind == layout::BandKind::shelfOrPeak) {
         const Rect gain = layout::gainKnob(band);
-        valueField(cr, layout::fieldUnder(gain));
+        knobField(cr, gain);
         knobScaleLabels(cr, gain, look, "\u221224", "+24", "0");
         drawText(cr, "GAIN", q.centreX(), gain.top + 14, kCaptionFont, Align::centre, kCaption);
     } else {
@@ -155,10 +164,6 @@ void drawBand(cairo_t* cr, std::size_t index)
         drawText(cr, "dB/OCT", q.centreX(), type.centreY() + 3, kCaptionFont, Align::centre, kCaption);
     }
 
-    // The Q knob overlaps the corner of the Freq field by one pixel column, and the Gain knob that
-    // of the Q field; the knobs are drawn later, so the panel shows what they show: plain panel.
-    fillRect(cr, q, kPanel);
-    if (band.kind == layout::BandKind::shelfOrPeak) fillRect(cr, layout::gainKnob(band), kPanel);
 }
 
 void drawRangeArea(cairo_t* cr)
