@@ -46,3 +46,12 @@ inline DibFacts readDib(const unsigned char* dib)
     const std::size_t row = (static_cast<std::size_t>(width) * bits / 8 + 3) / 4 * 4;
     return {readInt32(dib), width, height, bits, readInt32(dib + 16), row * static_cast<std::size_t>(height)};
 }
+
+// The pixel at (x, y) from the top-left, as 0xRRGGBB, read straight from a 24-bit bottom-up DIB.
+inline std::uint32_t dibPixel(const unsigned char* dib, int x, int y)
+{
+    const DibFacts facts = readDib(dib);
+    const std::size_t row = (static_cast<std::size_t>(facts.width) * 3 + 3) / 4 * 4;
+    const unsigned char* p = dib + facts.headerSize + row * static_cast<std::size_t>(facts.height - 1 - y) + x * 3;
+    return std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+}

@@ -30,3 +30,22 @@ TEST(EmbeddedBitmaps, UnlistedIdsAreNotFound)
 {
     for (int id : {0, -1, 11501, 11519, 11581}) EXPECT_EQ(findEmbeddedBitmap(id), nullptr) << id;
 }
+
+#ifdef LINDREL_WITH_KIT
+#include "kit/bmp_decoder.h"
+
+// The kit reads the embedded files as they are: sizes and corner pixels agree with the rows.
+TEST(EmbeddedBitmaps, TheKitDecodesEveryFile)
+{
+    for (const ListedBitmap& listed : kListedBitmaps) {
+        const EmbeddedBitmap* bitmap = findEmbeddedBitmap(listed.id);
+        ASSERT_NE(bitmap, nullptr) << listed.id;
+        const kit::DecodedImage image = kit::decodeBmp({bitmap->data, bitmap->size});
+        ASSERT_EQ(image.width, listed.width) << listed.id;
+        ASSERT_EQ(image.height, listed.height) << listed.id;
+        for (int y : {0, listed.height - 1})
+            for (int x : {0, listed.width - 1})
+                EXPECT_EQ(image.at(x, y) & 0xffffffu, dibPixel(bitmap->data + 14, x, y)) << listed.id << " at " << x << ", " << y;
+    }
+}
+#endif

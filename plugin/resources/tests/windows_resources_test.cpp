@@ -58,3 +58,24 @@ TEST_F(ResourceDll, UnlistedIdsAreAbsent)
     for (int id : {11501, 11519, 11581})
         EXPECT_EQ(FindResourceA(module_, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2)), nullptr) << id;
 }
+
+#ifdef LINDREL_WITH_KIT
+#include "kit/bmp_decoder.h"
+
+// The kit reads the bare resource DIBs: sizes and corner pixels agree with the rows.
+TEST_F(ResourceDll, TheKitDecodesEveryResource)
+{
+    ASSERT_NE(module_, nullptr);
+    for (const ListedBitmap& listed : kListedBitmaps) {
+        HRSRC info = FindResourceA(module_, MAKEINTRESOURCEA(listed.id), MAKEINTRESOURCEA(2));
+        ASSERT_NE(info, nullptr) << listed.id;
+        const auto* dib = static_cast<const unsigned char*>(LockResource(LoadResource(module_, info)));
+        const kit::DecodedImage image = kit::decodeBmp({dib, SizeofResource(module_, info)});
+        ASSERT_EQ(image.width, listed.width) << listed.id;
+        ASSERT_EQ(image.height, listed.height) << listed.id;
+        for (int y : {0, listed.height - 1})
+            for (int x : {0, listed.width - 1})
+                EXPECT_EQ(image.at(x, y) & 0xffffffu, dibPixel(dib, x, y)) << listed.id << " at " << x << ", " << y;
+    }
+}
+#endif
