@@ -237,13 +237,13 @@ bool CDrawContext::waitDoubleClick() {
   const std::uint32_t start = backend.ticks();
   const std::uint32_t limit = backend.doubleClickTime();
   bool released = false;
-  while (backend.ticks() - start < limit) {
+  for (;;) {
     const long buttons = backend.mouseButtons();
+    if (backend.ticks() - start >= limit) return false;
     if (!(buttons & kLButton)) released = true;
     else if (released) return true;
     backend.sleep(1);
   }
-  return false;
 }
 
 COffscreenContext::COffscreenContext(CFrame* owner, long width, long height, const CColor background)

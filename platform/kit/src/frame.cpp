@@ -86,6 +86,10 @@ void CFrame::endEdit(long tag) {
 }
 
 void CFrame::drawViews(CDrawContext* target) {
+  if (!pBackground || pBackground->getWidth() < size.width() || pBackground->getHeight() < size.height()) {
+    target->setFillColor(backgroundColor);
+    target->fillRect(size);
+  }
   if (pBackground) pBackground->draw(target, size);
   for (CView* view : views) {
     view->draw(target);

@@ -34,7 +34,6 @@ HeadlessBackend& HeadlessBackend::release(std::uint32_t delayMs) { return hold(0
 
 long HeadlessBackend::mouseButtons() {
   ++polls;
-  const long answer = current.buttons;
   if (!queue.empty()) {
     current = queue.front();
     queue.pop_front();
@@ -42,7 +41,7 @@ long HeadlessBackend::mouseButtons() {
   } else {
     current.buttons = 0;
   }
-  return answer;
+  return current.buttons;
 }
 
 void HeadlessBackend::endEvent() {
@@ -63,7 +62,7 @@ void HeadlessBackend::run() {
 }
 
 bool HeadlessBackend::wheel(CPoint where, float distance, long modifiers) {
-  current = MouseState{where, modifiers, 0};
+  begin(where, modifiers).then(where, modifiers);
   const bool handled = client && client->windowWheel(where, distance);
   endEvent();
   return handled;

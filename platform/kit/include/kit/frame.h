@@ -43,6 +43,10 @@ public:
   void setFocusView(CView* view);
   CView* getFocusView() const { return focusView; }
 
+  // Shown where no background bitmap covers the frame.
+  void setBackgroundColor(const CColor color) { backgroundColor = color; bDirty = true; }
+  CColor getBackgroundColor() const { return backgroundColor; }
+
   void setKnobMode(long mode) { knobMode = mode; }
   long getKnobMode() const { return knobMode; }
 
@@ -93,5 +97,6 @@ private:
   CView* modalView = nullptr;
   CView* focusView = nullptr;
   long knobMode = kCircularMode;
+  CColor backgroundColor = kBlackCColor;
   bool inIdle = false;
 };

@@ -6,11 +6,11 @@
 // passes through, then run it.
 //   backend.begin({50, 45}, kLButton).moveBy(0, -3).hold(kLButton | kShift).moveBy(0, -1).release();
 //   backend.run();
-// run() hands the press to the frame, which runs the control's gesture at once. Every poll
-// of the buttons answers the current state and then steps to the next queued state; once
-// the queue is used up the person has let go of everything. A queued state's delay moves
-// the clock when it becomes current. The queue belongs to one event: what the gesture did
-// not use is dropped afterwards, and the buttons are up again.
+// run() hands the press to the frame, which runs the control's gesture at once. Each poll
+// of the buttons is the script's next moment: it steps to the next queued state, moving the
+// clock by that state's delay, and answers its buttons. Once the queue is used up the person
+// has let go of everything. The queue belongs to one event: what the gesture did not use is
+// dropped afterwards, and the buttons are up again.
 #pragma once
 
 #include <deque>
@@ -41,10 +41,11 @@ public:
 
   // Events, delivered to the frame now.
   void run();
-  // A press with nothing scripted: the button goes up at the first poll.
+  // A press with nothing scripted: the first poll finds the button up.
   void press(CPoint where, long buttons = kLButton) { begin(where, buttons).run(); }
   // Moves the pointer (hovering, for keys and the wheel's place) without pressing.
   void hover(CPoint where) { current = MouseState{where, 0, 0}; }
+  // The modifiers are held for the step's first poll.
   bool wheel(CPoint where, float distance, long modifiers = 0);
   long keyDown(CKeyCode key);
   long keyDown(unsigned char virt, unsigned char modifier = 0);
