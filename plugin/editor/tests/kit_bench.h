@@ -40,6 +40,7 @@ class ControlBench : public CControlListener, public CFrameEditor {
     return view;
   }
   kit::HeadlessBackend& person() { return *backend; }
+  const kit::HeadlessBackend& person() const { return *backend; }
   CFrame& window() { return *frame; }
   std::uint32_t pixel(int x, int y) const { return backend->screen().at(x, y); }
   // Redraws what is dirty and shows it, as the editor's idle does.

@@ -108,13 +108,16 @@ TEST_F(StripKnobTest, LinearDragFollowsTheMouse) {
   bench.person().run();
   EXPECT_NEAR(knob->getValue(), 0.21f + 8.0f / 4000.0f, 1e-6);
 
+  // Shift pressed during the drag: the moves after it take 5000 steps over the range (the
+  // portable drag test pins the exact switch).
   bench.person().advance(1000);
   const float before = knob->getValue();
   auto& switched = bench.person().begin(kOnKnob, kLButton).moveBy(0, -2).hold(kLButton | kShift);
-  for (int i = 0; i < 5; ++i) switched.moveBy(0, -1);
+  for (int i = 0; i < 10; ++i) switched.moveBy(0, -1);
   bench.person().run();
-  // Two pixels at once make three steps; the first move after the switch still counts at 1/1000.
-  EXPECT_NEAR(knob->getValue(), before + 0.003f + 0.001f + 4.0f / 5000.0f, 1e-6);
+  const float moved = knob->getValue() - before;
+  EXPECT_GE(moved, 0.003f + 9.0f / 5000.0f - 1e-6f);
+  EXPECT_LE(moved, 0.004f + 10.0f / 5000.0f + 1e-6f);
 }
 
 TEST_F(StripKnobTest, LinearDragStopsAtTheEndsAndComesBackAtOnce) {
