@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <set>
 
 #include "art_set.h"
 
@@ -27,12 +24,6 @@ constexpr Expected kTable[] = {
     {11561, 55, 2805},     {11562, 35, 1785},     {11580, 400, 125},
 };
 
-std::vector<std::uint8_t> readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class ArtSetTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { set_ = new lindrel::art::ArtSet(lindrel::art::drawArtSet()); }
@@ -54,16 +45,5 @@ TEST_F(ArtSetTest, DrawsEveryListedBitmapAtItsSize)
         ASSERT_TRUE(drawn.count(e.id)) << e.id;
         EXPECT_EQ(drawn[e.id]->width, e.width) << e.id;
         EXPECT_EQ(drawn[e.id]->height, e.height) << e.id;
-    }
-}
-
-// The committed bitmaps are exactly what the tool draws: rerun lindrel_art after changing the art.
-TEST_F(ArtSetTest, CommittedBitmapsMatchTheTool)
-{
-    for (const auto& b : set_->bitmaps) {
-        const std::string name = lindrel::art::bitmapFileName(b.id);
-        const auto committed = readFile(std::string(LINDREL_COMMITTED_BITMAPS) + "/" + name);
-        ASSERT_FALSE(committed.empty()) << name << " is not committed";
-        EXPECT_TRUE(committed == lindrel::art::encodeBmp(b.image)) << name << " differs from what lindrel_art draws";
     }
 }

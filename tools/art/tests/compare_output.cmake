@@ -1,0 +1,30 @@
+# cmake -DTOOL=lindrel_art -DOUT=dir -DCOMMITTED=dir -P compare_output.cmake
+# Runs the art tool into an empty folder and checks that it writes exactly the committed bitmaps.
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
+execute_process(COMMAND "${TOOL}" --out "${OUT}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "lindrel_art failed: ${result}")
+endif()
+
+file(GLOB written RELATIVE "${OUT}" "${OUT}/*")
+file(GLOB committed RELATIVE "${COMMITTED}" "${COMMITTED}/*")
+list(SORT written)
+list(SORT committed)
+if(NOT written STREQUAL committed)
+  message(FATAL_ERROR "lindrel_art writes\n  ${written}\nbut the committed folder holds\n  ${committed}")
+endif()
+
+set(differing)
+foreach(name IN LISTS written)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${OUT}/${name}" "${COMMITTED}/${name}" RESULT_VARIABLE same)
+  if(NOT same EQUAL 0)
+    list(APPEND differing ${name})
+  endif()
+endforeach()
+if(differing)
+  message(FATAL_ERROR "committed bitmaps differ from what lindrel_art draws: ${differing}\n"
+    "rerun: lindrel_art --out plugin/resources/bitmaps")
+endif()
+list(LENGTH written count)
+message(STATUS "${count} bitmaps match")
