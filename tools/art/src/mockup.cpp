@@ -1,9 +1,12 @@
 #include "mockup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "layout.h"
+#include "palette.h"
+#include "response_scale.h"
 
 namespace lindrel::art {
 
@@ -11,6 +14,25 @@ namespace {
 
 struct Canvas {
     RgbImage image;
+
+    void plot(int x, int y, Rgb c)
+    {
+        if (x < 145 || x > 493 || y < 55 || y > 147) return;  // the display's copied rectangle
+        std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 3];
+        p[0] = static_cast<std::uint8_t>(c.r);
+        p[1] = static_cast<std::uint8_t>(c.g);
+        p[2] = static_cast<std::uint8_t>(c.b);
+    }
+
+    // A line through (left + i + dx, top + rows[i] + dy), joined column to column.
+    void curve(const std::vector<int>& rows, int dx, int dy, Rgb c)
+    {
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            const int x = layout::kDisplay.left + static_cast<int>(i) + dx;
+            const int a = rows[i - 1] + dy, b = rows[i] + dy;
+            for (int y = std::min(a, b); y <= std::max(a, b); ++y) plot(y == a ? x - 1 : x, layout::kDisplay.top + y, c);
+        }
+    }
 
     void blit(const RgbImage& source, int frame, int frameW, int frameH, Rect at)
     {
@@ -71,6 +93,21 @@ RgbImage composeMockup(const ArtSet& set, int zoom)
         if (band.kind == layout::BandKind::shelfOrPeak) put(kKnobIds[i], 25, 35, 35, layout::gainKnob(band));
     }
 
+    // A made-up response: a low shelf lift and a mid dip, with the display's five total passes.
+    std::vector<int> band(351), total(351);
+    for (int i = 0; i < 351; ++i) {
+        const double t = i / 350.0;
+        const double shelf = 6.0 / (1 + std::exp((t - 0.25) * 30));
+        const double dip = -8.0 * std::exp(-std::pow((t - 0.6) / 0.06, 2));
+        band[static_cast<std::size_t>(i)] = rowOfDecibels(dip, 0.5);
+        total[static_cast<std::size_t>(i)] = rowOfDecibels(shelf + dip, 0.5);
+    }
+    canvas.curve(band, 0, 0, kBandColors[3]);
+    canvas.curve(total, -1, 0, {130, 130, 150});
+    canvas.curve(total, 1, 0, {130, 130, 150});
+    canvas.curve(total, 0, -1, {110, 110, 125});
+    canvas.curve(total, 0, 1, {110, 110, 125});
+    canvas.curve(total, 0, 0, {0, 0, 0});
     return enlarge(canvas.image, zoom);
 }
 
