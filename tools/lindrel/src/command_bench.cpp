@@ -124,8 +124,7 @@ int runBench(const std::vector<std::string>& arguments) {
     if (!subject.settings.empty()) std::printf("       with %s\n", subject.settings.c_str());
   }
   if (medians.size() == 2) {
-    std::printf("ratio B/A: %.2f (B takes %.2f times as long as A per stereo frame)\n", medians[1] / medians[0],
-                medians[1] / medians[0]);
+    std::printf("ratio B/A: %.2f (time per stereo frame)\n", medians[1] / medians[0]);
   }
   return 0;
 }

@@ -70,7 +70,9 @@ int runDemo(const std::vector<std::string>& arguments) {
     }
   }
   // Another plug-in: its first few programs.
-  for (int i = 0; programs.empty() && i < std::min<int>(4, static_cast<int>(names.size())); ++i) programs.push_back(i);
+  if (programs.empty()) {
+    for (int i = 0; i < std::min<int>(4, static_cast<int>(names.size())); ++i) programs.push_back(i);
+  }
 
   std::printf("demo with %s (%s)\n", instance->effectName().c_str(), pluginPath.c_str());
   const StereoSignal signal = makeDemoSignal(kDemoRate);

@@ -22,6 +22,7 @@ class ValidationContext {
   // A fresh instance, set up at `rate` and `block`, suspended.
   std::unique_ptr<PluginInstance> newInstance(double rate = 44100.0, int block = 512);
   std::shared_ptr<PluginLibrary> library();
+  const std::string& pluginPath() const { return pluginPath_; }
   std::mt19937& random() { return random_; }
 
  private:

@@ -69,8 +69,15 @@ CheckOutcome checkLoad(ValidationContext& context) {
 
 CheckOutcome checkOpenClose(ValidationContext& context) {
   constexpr int kCycles = 50;
+  constexpr int kReloads = 10;
   OutputScan scan;
   const StereoSignal input = noise(512, 0.5f, context.random());
+  // First, before anything holds the library: each load runs its static set-up and tear-down.
+  for (int i = 0; i < kReloads; ++i) {
+    PluginInstance instance(PluginLibrary::open(context.pluginPath()));
+    instance.resume();
+    runSignal(instance, input, 512, scan);
+  }
   for (int i = 0; i < kCycles; ++i) {
     auto instance = context.newInstance();
     instance->resume();
@@ -84,7 +91,8 @@ CheckOutcome checkOpenClose(ValidationContext& context) {
   for (auto& instance : together) runSignal(*instance, input, 512, scan);
   together.clear();
   if (!scan.finite()) return {false, "output not finite: " + scan.describe()};
-  return {true, std::to_string(kCycles) + " open-process-close cycles, 4 instances at once"};
+  return {true, std::to_string(kCycles) + " open-process-close cycles, 4 instances at once, " + std::to_string(kReloads) +
+                    " library loads"};
 }
 
 CheckOutcome checkIndependentInstances(ValidationContext& context) {
