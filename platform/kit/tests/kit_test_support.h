@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,10 +54,20 @@ public:
   explicit LoggingListener(EventLog& l) : log(l) {}
   void valueChanged(CDrawContext* context, CControl* control) override {
     log.add("changed " + std::to_string(control->getTag()) + " " + formatValue(control->getValue()));
+    values.push_back(control->getValue());
     lastContext = context;
+    // As an editor does: the control redraws itself at once.
+    if (redrawAtOnce) control->update(context);
     if (onChange) onChange(context, control);
   }
+  std::vector<float> takeValues() {
+    std::vector<float> out;
+    out.swap(values);
+    return out;
+  }
   CDrawContext* lastContext = nullptr;
+  bool redrawAtOnce = true;
+  std::vector<float> values;
   std::function<void(CDrawContext*, CControl*)> onChange;
 
 private:
@@ -108,6 +119,7 @@ protected:
   void settle() {
     frame->idle();
     log.take();
+    listener.values.clear();
     backend->clearPresentRecord();
   }
   std::uint32_t screenAt(int x, int y) const { return backend->screen().at(x, y); }
@@ -121,5 +133,19 @@ protected:
 };
 
 using Lines = std::vector<std::string>;
+
+// Values as the listener saw them, each within 1e-5 of the expected one.
+inline ::testing::AssertionResult valuesAre(const std::vector<float>& actual, const std::vector<float>& expected) {
+  bool same = actual.size() == expected.size();
+  for (std::size_t i = 0; same && i < actual.size(); ++i) same = std::abs(actual[i] - expected[i]) <= 1e-5f;
+  if (same) return ::testing::AssertionSuccess();
+  std::ostringstream s;
+  s << "got {";
+  for (float v : actual) s << " " << v;
+  s << " } wanted {";
+  for (float v : expected) s << " " << v;
+  s << " }";
+  return ::testing::AssertionFailure() << s.str();
+}
 
 }  // namespace kit_test
