@@ -121,7 +121,7 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
     case effSetProgramName: copyText(t->programs[t->current].name, static_cast<const char*>(ptr), 24); return 0;
     case effGetProgramName: copyText(ptr, t->programs[t->current].name, 24); return 0;
     case effGetProgramNameIndexed:
-      if (index < 0 || index >= kPrograms) return 0;
+      if (t->faulty("no-indexed-names") || index < 0 || index >= kPrograms) return 0;
       copyText(ptr, t->programs[index].name, 24);
       return 1;
     case effGetParamName:

@@ -190,7 +190,15 @@ TEST(LindrelInfo, ListsIdentityParametersAndPrograms) {
   const ToolRun run = runTool({"info", "--plugin", kPlugin, "--set", "0=0.25"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   for (const char* expected : {"Test Gain", "'LtGn'", "2 in, 2 out", "can-replace", "latency      5 samples", "Gain",
-                               "0.50", "Smooth", "Off", "Unity", "Half"}) {
+                               "0.50", "Smooth", "Off", "*   1  Unity", "    2  Half", "    3  Smooth"}) {
+    EXPECT_NE(run.output.find(expected), std::string::npos) << expected << " in:\n" << run.output;
+  }
+}
+
+TEST(LindrelInfo, ReadsProgramNamesBySwitchingWhenNotIndexed) {
+  const ToolRun run = runTool({"info", "--plugin", kPlugin, "--program", "Half"}, {{"LINDREL_TEST_FAULT", "no-indexed-names"}});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (const char* expected : {"    1  Unity", "*   2  Half", "    3  Smooth"}) {
     EXPECT_NE(run.output.find(expected), std::string::npos) << expected << " in:\n" << run.output;
   }
 }
