@@ -1,0 +1,268 @@
+#include "engine/equaliser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "engine_fixture.h"
+
+namespace lindrel {
+namespace {
+
+using test::Rig;
+using test::Stereo;
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+// Every band on with both cuts at 24 dB/oct and audible settings.
+void allBandsOn(Rig& rig) {
+  for (int b = 0; b < kBandCount; ++b) rig.set(bandSwitchIndex(b), 1.0);
+  rig.set(kLowCutFreq, 0.3); rig.set(kLowCutType, 1.0);
+  rig.set(kLowShelfGain, 0.7); rig.set(kLowMidGain, 0.3); rig.set(kMiddleGain, 0.65);
+  rig.set(kMiddleQ, 0.7); rig.set(kHighMidGain, 0.4); rig.set(kHighShelfGain, 0.62);
+  rig.set(kHighCutFreq, 0.8); rig.set(kHighCutType, 1.0);
+}
+
+TEST(Equaliser, PowerOffPassesTheInputUntouched) {
+  Rig rig;
+  rig.set(kLimSat, 0.125);
+  allBandsOn(rig);
+  rig.set(kPower, 0.0);
+  const Stereo in = test::noise(3000, 2.0);
+  const Stereo out = test::run(rig.eq, in);
+  EXPECT_TRUE(sameBits(out.left, in.left));
+  EXPECT_TRUE(sameBits(out.right, in.right));
+  Stereo base = test::noise(3000, 1.0, 99);
+  const Stereo sum = test::run(rig.eq, in, 512, true, base);
+  for (size_t i = 0; i < in.size(); ++i) ASSERT_EQ(sum.left[i], base.left[i] + in.left[i]) << i;
+  // Meters see the unprocessed peak (capped at 4).
+  const int last = (rig.eq.meterWriteIndex.load() + kMeterRingSize - 1) % kMeterRingSize;
+  EXPECT_EQ(rig.eq.peakHistoryL[last], test::peakOf(in.left, 2560));
+  EXPECT_EQ(rig.eq.latencySamples(), 0);
+}
+
+TEST(Equaliser, PlainPathIsIdentityAndOversamplingDelays64) {
+  Rig rig;
+  rig.flat();
+  const Stereo in = test::noise(2000, 0.9);
+  const Stereo out = test::run(rig.eq, in, 300);
+  EXPECT_TRUE(sameBits(out.left, in.left));
+  EXPECT_TRUE(sameBits(out.right, in.right));
+
+  rig.set(kFat, 1.0);
+  rig.restart();
+  EXPECT_EQ(rig.eq.latencySamples(), 64);
+  const Stereo late = test::run(rig.eq, in, 300);
+  for (size_t i = 0; i < in.size(); ++i) {
+    ASSERT_EQ(late.left[i], i < 64 ? 0.0f : in.left[i - 64]) << i;
+    ASSERT_EQ(late.right[i], i < 64 ? 0.0f : in.right[i - 64]) << i;
+  }
+}
+
+TEST(Equaliser, ChannelSwitchesAndUnconnectedSecondInput) {
+  Rig rig;
+  rig.flat();
+  rig.set(kOutput, 0.75);  // +6 dB, a factor of exactly 2
+  rig.set(kHighCutSwitch, 1.0);
+  rig.set(kHighCutFreq, 0.3);
+  rig.set(kLeft, 0.0);
+  const Stereo in = test::noise(30000, 0.4);
+  const Stereo out = test::run(rig.eq, in);
+  for (size_t i = 0; i < in.size(); ++i) ASSERT_EQ(out.left[i], 2.0f * in.left[i]) << i;
+  double inPower = 0, outPower = 0;
+  for (size_t i = 20000; i < in.size(); ++i) {
+    inPower += 4.0 * in.right[i] * in.right[i];
+    outPower += out.right[i] * out.right[i];
+  }
+  EXPECT_LT(outPower, 0.02 * inPower);  // a 110 Hz low-pass keeps about 0.6 % of white noise
+
+  rig.host.reports = true;
+  rig.host.connected = false;
+  rig.restart();
+  EXPECT_FALSE(rig.eq.secondInputConnected());
+  rig.set(kLimSat, 0.875);  // SatHard makes nothing of silence
+  const Stereo silentRight = test::run(rig.eq, in);
+  EXPECT_EQ(test::peakOf(silentRight.right), 0.0);
+}
+
+TEST(Equaliser, MetersCapFlagAndAdvance) {
+  Rig rig;
+  rig.host.latency = 1024;
+  rig.host.block = 256;
+  rig.flat();
+  EXPECT_EQ(rig.eq.meterWriteIndex.load(), 3);
+  EXPECT_EQ(rig.eq.meterPublishIndex.load(), 0);
+  EXPECT_EQ(rig.eq.meterReadIndex.load(), 1);
+  EXPECT_EQ(rig.eq.peakHoldBlocks, static_cast<int>(2 * 44100 / 256));
+
+  Stereo in(64);
+  in.left[10] = 6.0f;
+  in.right[20] = 1.0f;
+  test::run(rig.eq, in, 64);
+  EXPECT_EQ(rig.eq.peakHistoryL[3], 4.0);
+  EXPECT_EQ(rig.eq.clipHistoryL[3], 1.0);
+  EXPECT_EQ(rig.eq.peakHistoryR[3], 1.0);
+  EXPECT_EQ(rig.eq.clipHistoryR[3], 1.0);
+  EXPECT_EQ(rig.eq.blockPeakL.load(), 4.0);
+  EXPECT_EQ(rig.eq.meterWriteIndex.load(), 4);
+  EXPECT_EQ(rig.eq.meterPublishIndex.load(), 1);
+
+  const float* ins[2] = {in.left.data(), in.right.data()};
+  float* outs[2] = {in.left.data(), in.right.data()};
+  rig.eq.processReplacing(ins, outs, 0);
+  EXPECT_EQ(rig.eq.peakHistoryL[4], 0.0);
+  EXPECT_EQ(rig.eq.meterWriteIndex.load(), 5);
+
+  rig.eq.suspend();
+  EXPECT_EQ(rig.eq.peakHistoryL[3], 0.0);
+  EXPECT_EQ(rig.eq.blockPeakL.load(), 0.0);
+  EXPECT_EQ(rig.eq.peakHoldBlocks, 100);
+
+  rig.host.latency = 0;  // no usable latency: the write index starts one ahead
+  rig.eq.resume();
+  EXPECT_EQ(rig.eq.meterWriteIndex.load(), 1);
+}
+
+TEST(Equaliser, LatencyAndResumeOrder) {
+  Rig rig;
+  rig.set(kLimSat, 0.125);
+  rig.set(kFat, 1.0);
+  rig.eq.suspend();
+  rig.host.reports = true;
+  rig.host.recording = true;
+  rig.eq.resume();
+  const std::vector<std::string> expected = {
+      "sampleRate", "outputLatency", "blockSize", "reapply 8", "reapply 12", "reapply 16", "reapply 20",
+      "reapply 24", "reapply 28", "reapply 32", "setInitialDelay", "reportsConnectionChanges", "inputConnected 1"};
+  EXPECT_EQ(rig.host.calls, expected);
+  EXPECT_EQ(rig.eq.lookaheadLength(), 61);
+  EXPECT_EQ(rig.eq.latencySamples(), 126);
+  EXPECT_EQ(rig.host.initialDelay, 126);
+  EXPECT_NEAR(rig.eq.latencyMs(), 2.857, 5e-4);
+  rig.set(kPower, 0.0);
+  EXPECT_EQ(rig.eq.latencySamples(), 0);
+  EXPECT_EQ(rig.eq.latencyMs(), 0.0);
+}
+
+TEST(Equaliser, UnusableStoredRateOnLimSatChangeStaysSafe) {
+  for (double rate : {0.0, 1e12, -44100.0}) {
+    Rig rig;
+    rig.flat();
+    rig.host.rate = rate;
+    rig.set(kLimSat, 0.125);
+    EXPECT_EQ(rig.eq.lookaheadLength(), 61) << rate;
+    EXPECT_NEAR(rig.eq.latencyMs(), 62 * 1000.0 / 44100, 1e-9);
+    rig.set(kLimSat, 0.25);  // LimSoft's release comes from the stored rate too
+    const Stereo out = test::run(rig.eq, test::noise(3000, 0.9));
+    for (float x : out.left) ASSERT_TRUE(std::isfinite(x)) << rate;
+  }
+}
+
+TEST(Equaliser, SwitchingToVintLimStartsWithSilence) {
+  Rig rig;
+  rig.flat();
+  const Stereo in = test::noise(1000, 0.5);
+  test::run(rig.eq, in);
+  rig.set(kLimSat, 0.125);
+  const Stereo out = test::run(rig.eq, in);
+  EXPECT_EQ(test::peakOf(out.left, 0, 62), 0.0);
+  EXPECT_EQ(test::peakOf(out.right, 0, 62), 0.0);
+  EXPECT_GT(test::peakOf(out.left, 62, 200), 0.0);
+}
+
+TEST(Equaliser, VectorPathMatchesScalarPathBitForBit) {
+  for (double fat : {0.0, 1.0}) {
+    for (double mode : {0.0, 0.125, 0.25, 0.5}) {
+      Rig vector, scalar;
+      scalar.eq.setVectorPath(false);
+      for (Rig* r : {&vector, &scalar}) {
+        allBandsOn(*r);
+        r->set(kLimSat, mode);
+        r->set(kFat, fat);
+        r->restart();
+      }
+      const Stereo in = test::noise(6000, 0.7);
+      Stereo a = test::run(vector.eq, in, 333), b = test::run(scalar.eq, in, 333);
+      EXPECT_TRUE(sameBits(a.left, b.left) && sameBits(a.right, b.right)) << "fat " << fat << " mode " << mode;
+      for (Rig* r : {&vector, &scalar}) {  // a glide in the middle of the stream
+        r->set(kMiddleFreq, 0.2);
+        r->set(kHighCutType, 0.0);
+      }
+      a = test::run(vector.eq, in, 128);
+      b = test::run(scalar.eq, in, 128);
+      EXPECT_TRUE(sameBits(a.left, b.left) && sameBits(a.right, b.right)) << "fat " << fat << " mode " << mode;
+    }
+  }
+}
+
+TEST(Equaliser, RecoversFromNonFiniteInput) {
+  const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+  for (double fat : {0.0, 1.0}) {
+    for (double mode : {0.125, 0.25, 0.625}) {
+      for (float x : bad) {
+        Rig rig;
+        allBandsOn(rig);
+        rig.set(kLimSat, mode);
+        rig.set(kFat, fat);
+        rig.restart();
+        Stereo in = test::noise(512, 0.5);
+        in.left[100] = x;
+        in.right[300] = x;
+        test::run(rig.eq, in);
+        const Stereo after = test::run(rig.eq, test::noise(4096, 0.5));
+        for (size_t i = 0; i < after.size(); ++i) {
+          ASSERT_TRUE(std::isfinite(after.left[i]) && std::isfinite(after.right[i]))
+              << "fat " << fat << " mode " << mode << " at " << i;
+        }
+      }
+    }
+  }
+}
+
+// A fresh engine glides from a transparent start; the first glide must not ring.
+TEST(Equaliser, FreshTelephoneProgramDoesNotRing) {
+  for (double rate : {44100.0, 96000.0}) {
+    Rig rig(rate);
+    test::applyTelephone(rig);
+    const Stereo out = test::run(rig.eq, test::noise(6 * 8192, 0.5));
+    const double early = std::max(test::peakOf(out.left, 0, 8192), test::peakOf(out.right, 0, 8192));
+    const double settled = std::max(test::peakOf(out.left, 5 * 8192), test::peakOf(out.right, 5 * 8192));
+    EXPECT_LT(early, 2.0) << rate;  // a glide from an unstable start peaks near 19 and 42 here
+    EXPECT_NEAR(settled, 0.65, 0.2) << rate;
+  }
+}
+
+TEST(Equaliser, SwitchingABandOnTheFirstTimeDoesNotRing) {
+  Rig rig;
+  rig.flat();
+  test::run(rig.eq, test::noise(4096, 0.5));
+  rig.set(kHighCutFreq, test::highCutFreqValue(2020));
+  rig.set(kHighCutType, 1.0);
+  rig.set(kHighCutSwitch, 1.0);
+  rig.set(kLowShelfGain, test::gainValue(-24));
+  rig.set(kLowShelfQ, test::shelfQValue(1.41));
+  rig.set(kLowShelfSwitch, 1.0);
+  const Stereo out = test::run(rig.eq, test::noise(8192, 0.5, 11));
+  EXPECT_LT(std::max(test::peakOf(out.left), test::peakOf(out.right)), 2.0);
+}
+
+TEST(Equaliser, SuspendAndResumeClearTheHistories) {
+  Rig rig;
+  allBandsOn(rig);
+  rig.set(kLowMidQ, 1.0);
+  rig.set(kLowMidGain, 1.0);
+  rig.set(kFat, 0.0);
+  rig.restart();
+  test::run(rig.eq, test::noise(20000, 0.9));
+  rig.restart();
+  const Stereo quiet = test::run(rig.eq, Stereo(2048));
+  EXPECT_LT(test::peakOf(quiet.left), 1e-9);
+  EXPECT_LT(test::peakOf(quiet.right), 1e-9);
+}
+
+}  // namespace
+}  // namespace lindrel
