@@ -34,10 +34,13 @@ HeadlessBackend& HeadlessBackend::release(std::uint32_t delayMs) { return hold(0
 
 long HeadlessBackend::mouseButtons() {
   ++polls;
-  if (!queue.empty()) {
+  if (heldPolls > 0) {
+    --heldPolls;
+  } else if (!queue.empty()) {
     current = queue.front();
     queue.pop_front();
     clock += current.delayMs;
+    heldPolls = 1;
   } else {
     current.buttons = 0;
   }
@@ -46,11 +49,13 @@ long HeadlessBackend::mouseButtons() {
 
 void HeadlessBackend::endEvent() {
   queue.clear();
+  heldPolls = 0;
   current.buttons = 0;
 }
 
 HeadlessBackend& HeadlessBackend::begin(CPoint where, long buttons) {
   queue.clear();
+  heldPolls = 0;
   current = MouseState{where, buttons, 0};
   return *this;
 }

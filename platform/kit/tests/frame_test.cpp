@@ -204,7 +204,7 @@ TEST(SystemBackend, HeadlessUnlessAFactoryIsInstalled) {
   kit::setSystemBackendFactory(nullptr);
 }
 
-// The scripted person: each poll of the buttons steps to the next state, the clock moves by
+// The scripted person: polls of the buttons step through the states, two polls each, the clock moves by
 // each state's delay, and a used-up script means everything is let go.
 TEST(HeadlessBackend, ScriptAdvancesPerPollAndEndsReleased) {
   kit::HeadlessBackend backend(10, 10);
@@ -213,8 +213,10 @@ TEST(HeadlessBackend, ScriptAdvancesPerPollAndEndsReleased) {
   EXPECT_EQ(backend.mouseButtons(), kLButton);
   EXPECT_EQ(backend.mouseLocation(), CPoint(3, 1));
   EXPECT_EQ(backend.ticks(), 30u);
+  EXPECT_EQ(backend.mouseButtons(), kLButton);
   EXPECT_EQ(backend.mouseButtons(), kLButton | kShift);
   EXPECT_EQ(backend.ticks(), 50u);
+  EXPECT_EQ(backend.mouseButtons(), kLButton | kShift);
   EXPECT_EQ(backend.mouseButtons(), 0);
   EXPECT_EQ(backend.mouseLocation(), CPoint(3, 1));
   EXPECT_EQ(backend.pendingMouseStates(), 0u);

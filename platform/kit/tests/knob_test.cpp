@@ -50,10 +50,10 @@ TEST_F(KnobTest, LinearDragCountsBothAxesAndStopsAtTheEnds) {
 
 TEST_F(KnobTest, ShiftIsFinerAndChangingItMidDragKeepsTheValueContinuous) {
   frame->setKnobMode(kLinearMode);
-  // Shift goes up as the pointer reaches 10 pixels: the value stays at 0.505 and moves 10 times faster from there.
+  // Shift goes up at 10 pixels: the next 10 pixels count fine (0.51), then coarse.
   backend->begin(CPoint(60, 60), kLButton | kShift).moveBy(0, -10).hold(kLButton).moveBy(0, -10).moveBy(0, -10).release();
   backend->run();
-  EXPECT_TRUE(valuesAre(listener.takeValues(), {0.505f, 0.555f, 0.605f}));
+  EXPECT_TRUE(valuesAre(listener.takeValues(), {0.505f, 0.51f, 0.56f}));
 }
 
 TEST_F(KnobTest, CircularDragFollowsTheAngleAndNeverJumpsTheGap) {

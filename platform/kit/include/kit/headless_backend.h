@@ -6,11 +6,12 @@
 // passes through, then run it.
 //   backend.begin({50, 45}, kLButton).moveBy(0, -3).hold(kLButton | kShift).moveBy(0, -1).release();
 //   backend.run();
-// run() hands the press to the frame, which runs the control's gesture at once. Each poll
-// of the buttons is the script's next moment: it steps to the next queued state, moving the
-// clock by that state's delay, and answers its buttons. Once the queue is used up the person
-// has let go of everything. The queue belongs to one event: what the gesture did not use is
-// dropped afterwards, and the buttons are up again.
+// run() hands the press to the frame, which runs the control's gesture at once. Polls of the
+// buttons step through the script: each queued state becomes current at a poll (moving the
+// clock by its delay) and is held for that poll and the next one, so a loop that reads the
+// pointer before the buttons and one that reads it after both see every state. Once the
+// queue is used up the person has let go of everything. The queue belongs to one event:
+// what the gesture did not use is dropped afterwards, and the buttons are up again.
 #pragma once
 
 #include <deque>
@@ -92,7 +93,7 @@ private:
   CRect presentedUnion;
   MouseState current;
   std::deque<MouseState> queue;
-  bool letGo = false;
+  int heldPolls = 0;
   long polls = 0;
   std::uint32_t clock = 0;
   std::uint32_t doubleClick = 500;
