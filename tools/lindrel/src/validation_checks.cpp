@@ -327,10 +327,12 @@ CheckOutcome checkInPlace(ValidationContext& context) {
       float* channels[2] = {shared.left.data() + start, shared.right.data() + start};
       inPlace->process(channels, 2, channels, 2, frames);
     }
+    // A mono plug-in leaves the second channel alone: in place it keeps the input.
+    const bool stereo = separate->numOutputs() >= 2;
     double difference = 0.0;
     for (int64_t i = 0; i < input.frames(); ++i) {
       difference = std::max(difference, static_cast<double>(std::fabs(expected.left[i] - shared.left[i])));
-      difference = std::max(difference, static_cast<double>(std::fabs(expected.right[i] - shared.right[i])));
+      if (stereo) difference = std::max(difference, static_cast<double>(std::fabs(expected.right[i] - shared.right[i])));
     }
     if (!(difference <= 1e-6)) {
       failures.add(programLabel(*separate, program) + ": in-place output differs by up to " + number(difference));
@@ -360,7 +362,9 @@ CheckOutcome checkAccumulating(ValidationContext& context) {
   std::vector<float*> inputs(static_cast<size_t>(std::max(effect.numInputs, 2)));
   std::vector<float*> outputs(static_cast<size_t>(std::max(effect.numOutputs, 2)));
   std::vector<std::vector<float>> inBuffers(inputs.size(), std::vector<float>(512)), outBuffers(outputs.size(), std::vector<float>(512));
-  double difference = 0.0;
+  // The call is deprecated since VST 2.4 and many plug-ins replace in it; either way is sound,
+  // anything else is not.
+  double added = 0.0, replaced = 0.0;
   for (int64_t start = 0; start < input.frames(); start += 512) {
     const int frames = static_cast<int>(std::min<int64_t>(512, input.frames() - start));
     for (size_t c = 0; c < inputs.size(); ++c) {
@@ -376,15 +380,16 @@ CheckOutcome checkAccumulating(ValidationContext& context) {
     for (int i = 0; i < frames; ++i) {
       const auto at = static_cast<size_t>(start + i);
       for (size_t c = 0; c < std::min<size_t>(2, static_cast<size_t>(effect.numOutputs)); ++c) {
-        const float written = outBuffers[c][static_cast<size_t>(i)] - 0.25f;
-        difference = std::max(difference, static_cast<double>(std::fabs(written - (c == 0 ? expected.left : expected.right)[at])));
+        const float written = outBuffers[c][static_cast<size_t>(i)];
+        const float reference = (c == 0 ? expected.left : expected.right)[at];
+        added = std::max(added, static_cast<double>(std::fabs(written - 0.25f - reference)));
+        replaced = std::max(replaced, static_cast<double>(std::fabs(written - reference)));
       }
     }
   }
-  if (!(difference <= 1e-5)) {
-    return {false, "process does not add its output to the buffers (off by up to " + number(difference) + ")"};
-  }
-  return {true, "process adds what processReplacing writes"};
+  if (added <= 1e-5) return {true, "process adds what processReplacing writes"};
+  if (replaced <= 1e-6) return {true, "process replaces the outputs, as processReplacing does (no adding)"};
+  return {false, "process neither adds nor replaces: its output is off by up to " + number(std::min(added, replaced))};
 }
 
 CheckOutcome checkProgramReadBack(ValidationContext& context) {
@@ -397,16 +402,23 @@ CheckOutcome checkProgramReadBack(ValidationContext& context) {
     const int current = instance->program();
     if (current != program) failures.add("set program " + std::to_string(program + 1) + ", read " + std::to_string(current + 1));
   }
+  bool renameRefused = false;
   for (const int program : spreadPrograms(programs, 3)) {
     instance->setProgram(program);
     const std::string original = instance->currentProgramName();
     const std::string probe = "lindrel " + std::to_string(program + 1);
     instance->dispatch(effSetProgramName, 0, 0, const_cast<char*>(probe.c_str()));
     const std::string read = instance->currentProgramName();
-    if (read != probe) failures.add("named program " + std::to_string(program + 1) + " \"" + probe + "\", read \"" + read + "\"");
+    // Renaming is optional; a name that changes to something else is not.
+    if (read == original && read != probe) {
+      renameRefused = true;
+    } else if (read != probe) {
+      failures.add("named program " + std::to_string(program + 1) + " \"" + probe + "\", read \"" + read + "\"");
+    }
     instance->dispatch(effSetProgramName, 0, 0, const_cast<char*>(original.c_str()));
   }
-  return failures.outcome("all " + std::to_string(programs) + " programs select and read back; names read back");
+  return failures.outcome("all " + std::to_string(programs) + " programs select and read back; " +
+                          (renameRefused ? "programs cannot be renamed" : "names read back"));
 }
 
 CheckOutcome checkParameterReadBack(ValidationContext& context) {

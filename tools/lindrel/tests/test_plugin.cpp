@@ -79,7 +79,7 @@ void processBlock(AEffect* effect, float** inputs, float** outputs, VstInt32 fra
       if (t->faulty("denormal-tail") && silent) y = 1e-40f;
       if (t->faulty("infinite-when-loud") && std::fabs(x) > 0.9f) y = INFINITY;
       if (kAccumulate) {
-        outputs[c][i] += y;
+        outputs[c][i] += t->faulty("bad-accumulate") ? 2.0f * y : y;
       } else {
         outputs[c][i] = y;
       }

@@ -37,6 +37,7 @@ TEST(LindrelValidate, EachFaultFailsItsCheck) {
       {"unterminated", "texts", "not terminated within 32 bytes"},
       {"sticky-program", "program read-back", "set program 2, read 1"},
       {"drifting-parameter", "parameter read-back", "set to that reads"},
+      {"bad-accumulate", "accumulating process", "neither adds nor replaces"},
       {"crash-on-close", "open and close", "crashed: Segmentation fault"},
   };
   for (const auto& c : cases) {
