@@ -1,6 +1,13 @@
 # Checks a built plug-in file: it exports exactly main and VSTPluginMain and, for a DLL,
-# imports only from system DLLs. Run with -D TOOL=<nm or objdump> -D FILE=<plug-in> -D KIND=<so|dll>.
-execute_process(COMMAND ${TOOL} ${ARGS} ${FILE} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
+# imports only from system DLLs. Run with -D TOOL=<nm for so, objdump for dll> -D FILE=<plug-in> -D KIND=<so|dll>.
+cmake_minimum_required(VERSION 3.25)
+
+if(KIND STREQUAL "so")
+  set(args -D --defined-only)
+else()
+  set(args -p)
+endif()
+execute_process(COMMAND ${TOOL} ${args} ${FILE} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "${TOOL} failed on ${FILE}")
 endif()
