@@ -115,6 +115,8 @@ void CFrame::flush() {
 
 void CFrame::idle() {
   if (inIdle) return;
+  // Outside the guard: a press read here runs its gesture, whose own idle steps must still redraw.
+  backend->processEvents();
   inIdle = true;
   if (bDirty) {
     draw(&context);

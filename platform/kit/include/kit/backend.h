@@ -63,6 +63,9 @@ public:
   virtual long popupMenu(const PopupMenuRequest& request) = 0;
   // Modal: the final text (Enter or loss of focus), or nothing when cancelled.
   virtual std::optional<std::string> editText(const TextEntryRequest& request) = 0;
+  // Called at the start of every frame idle. A backend whose window events are read in the
+  // host's idle call (X11) handles them here; one fed by the host's message loop has nothing to do.
+  virtual void processEvents() {}
 };
 
 using BackendFactory = std::function<std::unique_ptr<KitBackend>(void* systemWindow, const CRect& size)>;
