@@ -1,0 +1,99 @@
+// The effect object driven directly: the engine's host questions, the editor call sites and the
+// latency members the editor reads.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "aeffeditor.h"
+#include "eq_effect.h"
+
+namespace {
+
+struct Host {
+  VstIntPtr outputLatency = 0;
+  VstIntPtr blockSize = 0;
+};
+Host host;
+
+VstIntPtr VSTCALLBACK answer(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+  switch (opcode) {
+    case audioMasterVersion: return 2400;
+    case audioMasterGetOutputLatency: return host.outputLatency;
+    case audioMasterGetBlockSize: return host.blockSize;
+    default: return 0;
+  }
+}
+
+struct RecordingEditor : AEffGUIEditor {
+  explicit RecordingEditor(AudioEffect* owner) : AEffGUIEditor(owner) {}
+  void setParameter(VstInt32 index, float value) override {
+    calls.push_back("set " + std::to_string(index) + " " + std::to_string(value));
+  }
+  void postUpdate() override { calls.push_back("post"); }
+  std::vector<std::string> calls;
+};
+
+class EffectWiring : public ::testing::Test {
+protected:
+  void SetUp() override {
+    host = Host();
+    effect = std::make_unique<EqEffect>(answer);
+  }
+  std::unique_ptr<EqEffect> effect;
+};
+
+TEST_F(EffectWiring, ResumeSizesTheMetersFromTheHostsLatencyAndBlock) {
+  const struct {
+    VstIntPtr latency;
+    VstIntPtr block;
+    int writeIndex;
+    int holdBlocks;
+  } rows[] = {
+      {1024, 256, 3, 344},  // the editor sees entries three blocks late
+      {0, 256, 1, 344},
+      {100000, 64, 255, 1378},
+  };
+  for (const auto& row : rows) {
+    host.outputLatency = row.latency;
+    host.blockSize = row.block;
+    effect->resume();
+    EXPECT_EQ(effect->getEqualiser().meterWriteIndex.load(), row.writeIndex) << row.latency << "/" << row.block;
+    EXPECT_EQ(effect->getEqualiser().peakHoldBlocks, row.holdBlocks) << row.latency << "/" << row.block;
+  }
+}
+
+TEST_F(EffectWiring, LatencyMembersForTheEditor) {
+  effect->setProgram(3);  // "Energy drink": VintLim with oversampling
+  EXPECT_EQ(effect->latencySamples(), 126);
+  EXPECT_NEAR(effect->latencyMs(), 2.857, 0.001);
+  effect->setParameter(0, 0.0f);
+  EXPECT_EQ(effect->latencySamples(), 0);
+  EXPECT_EQ(effect->latencyMs(), 0.0);
+  EXPECT_EQ(effect->getAeffect()->initialDelay, 126);  // changing Power alone reports nothing
+  EXPECT_TRUE(effect->reportLatency());
+  EXPECT_EQ(effect->getAeffect()->initialDelay, 0);
+}
+
+TEST_F(EffectWiring, AttachedEditorHearsOfEveryChange) {
+  auto* editor = new RecordingEditor(effect.get());  // the effect owns and deletes it
+  EXPECT_EQ(effect->getEditor(), editor);
+  EXPECT_TRUE(effect->getAeffect()->flags & effFlagsHasEditor);
+
+  effect->setParameter(17, 0.25f);
+  EXPECT_EQ(editor->calls, (std::vector<std::string>{"set 17 0.250000", "post"}));
+
+  editor->calls.clear();
+  effect->setParameter(17, 0.75f);
+  effect->setParameter(1, 1.0f);  // with an editor attached the editor performs the reset
+  EXPECT_EQ(effect->getParameter(17), 0.75f);
+
+  editor->calls.clear();
+  effect->setProgram(2);
+  ASSERT_FALSE(editor->calls.empty());
+  EXPECT_EQ(editor->calls.back(), "post");
+  EXPECT_EQ(editor->calls.size(), 2u * 44 + 1);  // 37 applied values, 7 band switches again at resume, the final post
+}
+
+}  // namespace
