@@ -33,5 +33,3 @@ void BM_MeterFeed(benchmark::State& state) {
 BENCHMARK(BM_MeterFeed);
 
 }  // namespace
-
-BENCHMARK_MAIN();
