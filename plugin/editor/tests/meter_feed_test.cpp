@@ -49,6 +49,15 @@ TEST(MeterFeed, CollectsTheHighestOfTheNewBlocksAndClips) {
   EXPECT_EQ(again.clipL, 0.0);
   EXPECT_EQ(again.heldPeakL, 1.0);
   EXPECT_EQ(rings.holdCountL, 0);
+
+  // A click on a meter restarts the held peaks: the next feed holds the newest block peaks.
+  rings.heldPeakL = rings.heldPeakR = 0.0;
+  rings.block(0.05, 0.06);
+  const MeterLevels restarted = rings.feed();
+  EXPECT_EQ(restarted.heldPeakL, 0.3);
+  EXPECT_EQ(restarted.heldPeakR, 0.2);
+  rings.heldPeakL = rings.heldPeakR = 0.0;
+  EXPECT_EQ(rings.feed().heldPeakL, 0.05);
 }
 
 TEST(MeterFeed, HeldPeakStaysForTheHoldTimeThenDropsToTheNewest) {
