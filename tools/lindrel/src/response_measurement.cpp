@@ -11,9 +11,14 @@ namespace lindrel::tool {
 
 MeasuredResponse measureResponse(PluginInstance& instance) {
   const double rate = instance.sampleRate();
+  instance.resume();
+  // With its latency compensated, a plug-in's response may begin up to that latency before the
+  // impulse (an oversampler's interpolation rings ahead of it): the impulse comes that much
+  // later, so that the whole response is measured. The shift changes no magnitude.
+  const auto lead = static_cast<size_t>(std::max(instance.latency(), 0)) + 256;
   StereoSignal impulse;
-  impulse.left.assign(static_cast<size_t>(2.0 * rate), 0.0f);
-  impulse.left[0] = static_cast<float>(kImpulseAmplitude);
+  impulse.left.assign(lead + static_cast<size_t>(2.0 * rate), 0.0f);
+  impulse.left[lead] = static_cast<float>(kImpulseAmplitude);
   impulse.right = impulse.left;
   MemorySource source(impulse);
   MemorySink sink;

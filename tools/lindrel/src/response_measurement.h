@@ -17,7 +17,7 @@ struct MeasuredResponse {
 constexpr double kImpulseAmplitude = 0.1;
 
 // Feeds the set-up, suspended instance an impulse on both channels after settling silence and
-// turns two seconds of its aligned output into magnitude curves from 10 Hz to 22 kHz (or just
+// turns two seconds of its output around it into magnitude curves from 10 Hz to 22 kHz (or just
 // below Nyquist at low rates).
 MeasuredResponse measureResponse(PluginInstance& instance);
 

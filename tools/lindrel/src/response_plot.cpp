@@ -118,15 +118,25 @@ void drawCurves(cairo_t* cr, const Frame& f, const std::vector<double>& frequenc
 void drawLegend(cairo_t* cr, const Frame& f, const std::vector<ResponseCurve>& curves) {
   if (curves.size() < 2) return;
   cairo_set_font_size(cr, 13);
+  double width = 0.0;
+  for (const auto& curve : curves) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, curve.label.c_str(), &extents);
+    width = std::max(width, extents.x_advance);
+  }
+  const double left = f.x1 - 50 - width;
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+  cairo_rectangle(cr, left - 10, f.y0 + 6, width + 52, 20.0 * static_cast<double>(curves.size()) + 4);
+  cairo_fill(cr);
   double y = f.y0 + 18;
   for (const auto& curve : curves) {
     cairo_set_source_rgb(cr, curve.red, curve.green, curve.blue);
     cairo_set_line_width(cr, 3.0);
-    cairo_move_to(cr, f.x1 - 120, y);
-    cairo_line_to(cr, f.x1 - 95, y);
+    cairo_move_to(cr, left, y);
+    cairo_line_to(cr, left + 25, y);
     cairo_stroke(cr);
     cairo_set_source_rgb(cr, 0.15, 0.15, 0.2);
-    showText(cr, curve.label, f.x1 - 88, y, 0.0, 0.5);
+    showText(cr, curve.label, left + 32, y, 0.0, 0.5);
     y += 20;
   }
 }

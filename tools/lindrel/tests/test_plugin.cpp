@@ -1,6 +1,7 @@
-// A tiny VST 2 plug-in for the host tool's tests: a stereo gain with an optional two-tap
-// average, delayed by kLatency frames and reporting that delay. Two parameters ("Gain", with
-// gain = 2 v, and the "Smooth" switch) and three programs.
+// A tiny VST 2 plug-in for the host tool's tests: a stereo gain (gain = 2 v) with an optional
+// smoothing filter, delayed by kLatency frames and reporting that delay. "Shape" picks plain, a
+// two-tap average after the delay, or a three-tap filter centred on it, whose response begins a
+// frame before the reported latency. Two parameters and four programs.
 //
 // LINDREL_TEST_FAULT makes it misbehave in one way, for the validator's tests; LINDREL_TEST_LOG
 // names a file to which it appends the host's calls, one per line.
@@ -16,7 +17,11 @@ namespace {
 
 constexpr int kLatency = 5;
 constexpr int kParams = 2;
-constexpr int kPrograms = 3;
+constexpr int kPrograms = 4;
+constexpr int kHistory = 8;  // a power of two above kLatency + 1
+
+enum class Shape { plain, average, centred };
+Shape shapeOf(float value) { return value < 1.0f / 3 ? Shape::plain : value < 2.0f / 3 ? Shape::average : Shape::centred; }
 
 struct Program {
   char name[24];
@@ -28,10 +33,10 @@ struct TestEffect {
   audioMasterCallback host = nullptr;
   std::string fault;
   std::FILE* log = nullptr;
-  Program programs[kPrograms] = {{"Unity", {0.5f, 0.0f}}, {"Half", {0.25f, 0.0f}}, {"Smooth", {0.5f, 1.0f}}};
+  Program programs[kPrograms] = {
+      {"Unity", {0.5f, 0.0f}}, {"Half", {0.25f, 0.0f}}, {"Smooth", {0.5f, 0.5f}}, {"Centred", {0.5f, 1.0f}}};
   int current = 0;
-  float delay[2][kLatency] = {};
-  float previous[2] = {};
+  float history[2][kHistory] = {};
   int position = 0;
   bool resumed = false;
   double rate = 0.0;
@@ -60,21 +65,24 @@ void processBlock(AEffect* effect, float** inputs, float** outputs, VstInt32 fra
   t->note("process %lld", frames);
   const float* values = t->programs[t->current].values;
   const float gain = 2.0f * values[0];
-  const bool smooth = values[1] >= 0.5f;
+  const Shape shape = shapeOf(values[1]);
   bool silent = true;
   for (int c = 0; c < 2; ++c) {
     for (VstInt32 i = 0; i < frames; ++i) silent = silent && inputs[c][i] == 0.0f;
   }
   int position = t->position;
   for (int c = 0; c < 2; ++c) {
+    float* h = t->history[c];
     position = t->position;
     for (VstInt32 i = 0; i < frames; ++i) {
       const float x = inputs[c][i];
-      const float shaped = smooth ? 0.5f * (x + t->previous[c]) : x;
-      t->previous[c] = x;
-      float y = t->delay[c][position] * gain;
-      t->delay[c][position] = shaped;
-      position = (position + 1) % kLatency;
+      position = (position + 1) % kHistory;
+      h[position] = x;
+      auto ago = [&](int frames_) { return h[(position - frames_ + kHistory) % kHistory]; };
+      float y = ago(kLatency);
+      if (shape == Shape::average) y = 0.5f * (ago(kLatency) + ago(kLatency + 1));
+      if (shape == Shape::centred) y = 0.25f * ago(kLatency - 1) + 0.5f * ago(kLatency) + 0.25f * ago(kLatency + 1);
+      y *= gain;
       if (t->faulty("nan-on-silence") && silent) y = NAN;
       if (t->faulty("denormal-tail") && silent) y = 1e-40f;
       if (t->faulty("infinite-when-loud") && std::fabs(x) > 0.9f) y = INFINITY;
@@ -133,12 +141,15 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
         std::memset(ptr, 'x', 32);
         return 0;
       }
-      copyText(ptr, index == 0 ? "Gain" : index == 1 ? "Smooth" : "", 32);
+      copyText(ptr, index == 0 ? "Gain" : index == 1 ? "Shape" : "", 32);
       return 0;
     case effGetParamDisplay: {
       char text[32] = "";
       if (index == 0) std::snprintf(text, sizeof text, "%.2f", 2.0f * t->programs[t->current].values[0]);
-      if (index == 1) std::snprintf(text, sizeof text, "%s", t->programs[t->current].values[1] >= 0.5f ? "On" : "Off");
+      if (index == 1) {
+        const Shape shape = shapeOf(t->programs[t->current].values[1]);
+        std::snprintf(text, sizeof text, "%s", shape == Shape::plain ? "Plain" : shape == Shape::average ? "Average" : "Centred");
+      }
       copyText(ptr, text, 32);
       return 0;
     }
@@ -155,8 +166,7 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
       t->resumed = value != 0;
       t->note("mains %lld", value);
       if (t->resumed) {
-        std::memset(t->delay, 0, sizeof t->delay);
-        std::memset(t->previous, 0, sizeof t->previous);
+        std::memset(t->history, 0, sizeof t->history);
         t->position = 0;
         t->note("host block size %lld", t->host(effect, audioMasterGetBlockSize, 0, 0, nullptr, 0.0f));
         t->note("host rate %lld", t->host(effect, audioMasterGetSampleRate, 0, 0, nullptr, 0.0f));

@@ -138,7 +138,7 @@ TEST(LindrelProcess, ErrorsExitNonZeroAndOverwriteNothing) {
   const Case cases[] = {
       {{"process", input, output, "--set", "2=0.5"}, "unknown parameter 2"},
       {{"process", input, output, "--program", "Loud"}, "unknown program"},
-      {{"process", input, output, "--program", "4"}, "unknown program 4"},
+      {{"process", input, output, "--program", "5"}, "unknown program 5"},
       {{"process", folder.file("missing.wav"), output}, "cannot read"},
       {{"process", folder.file("text.wav"), output}, "cannot read"},
       {{"process", input, input}, "is the input file"},
@@ -190,7 +190,7 @@ TEST(LindrelInfo, ListsIdentityParametersAndPrograms) {
   const ToolRun run = runTool({"info", "--plugin", kPlugin, "--set", "0=0.25"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   for (const char* expected : {"Test Gain", "'LtGn'", "2 in, 2 out", "can-replace", "latency      5 samples", "Gain",
-                               "0.50", "Smooth", "Off", "*   1  Unity", "    2  Half", "    3  Smooth"}) {
+                               "0.50", "Shape", "Plain", "*   1  Unity", "    2  Half", "    4  Centred"}) {
     EXPECT_NE(run.output.find(expected), std::string::npos) << expected << " in:\n" << run.output;
   }
 }
@@ -203,27 +203,39 @@ TEST(LindrelInfo, ReadsProgramNamesBySwitchingWhenNotIndexed) {
   }
 }
 
-TEST(LindrelResponse, MeasuresAKnownFilter) {
+TEST(LindrelResponse, MeasuresKnownFilters) {
+  struct Case {
+    const char* program;
+    const char* gain;
+    double (*magnitude)(double w);
+  };
+  const Case cases[] = {
+      // Half gain times a two-tap average after the delay: 0.5 cos(w / 2).
+      {"Smooth", "0=0.25", [](double w) { return 0.5 * std::cos(w / 2); }},
+      // A three-tap filter centred on the delay, so it rings a frame ahead: (1 + cos w) / 2.
+      {"Centred", "0=0.5", [](double w) { return 0.5 + 0.5 * std::cos(w); }},
+  };
   TemporaryFolder folder;
-  const std::string png = folder.file("response.png"), csv = folder.file("response.csv");
-  const ToolRun run = runTool({"response", "--plugin", kPlugin, "--program", "Smooth", "--set", "0=0.25", "--png", png,
-                               "--csv", csv});
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(readText(png).substr(1, 3), "PNG");
-  // Half gain times a two-tap average: 20 log10(0.5 cos(pi f / fs)).
-  std::istringstream rows(readText(csv));
-  std::string row;
-  std::getline(rows, row);
-  EXPECT_EQ(row, "frequency_hz,response_db");
-  int checked = 0;
-  while (std::getline(rows, row)) {
-    double frequency = 0.0, decibels = 0.0;
-    ASSERT_EQ(std::sscanf(row.c_str(), "%lf,%lf", &frequency, &decibels), 2) << row;
-    const double expected = 20.0 * std::log10(0.5 * std::cos(M_PI * frequency / 44100.0));
-    EXPECT_NEAR(decibels, expected, 0.02) << frequency;
-    ++checked;
+  for (const auto& c : cases) {
+    const std::string png = folder.file("response.png"), csv = folder.file("response.csv");
+    const ToolRun run = runTool({"response", "--plugin", kPlugin, "--program", c.program, "--set", c.gain, "--png", png,
+                                 "--csv", csv});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(readText(png).substr(1, 3), "PNG");
+    std::istringstream rows(readText(csv));
+    std::string row;
+    std::getline(rows, row);
+    EXPECT_EQ(row, "frequency_hz,response_db");
+    int checked = 0;
+    while (std::getline(rows, row)) {
+      double frequency = 0.0, decibels = 0.0;
+      ASSERT_EQ(std::sscanf(row.c_str(), "%lf,%lf", &frequency, &decibels), 2) << row;
+      const double expected = 20.0 * std::log10(c.magnitude(2.0 * M_PI * frequency / 44100.0));
+      EXPECT_NEAR(decibels, expected, 0.02) << c.program << " at " << frequency << " Hz";
+      ++checked;
+    }
+    EXPECT_GT(checked, 100);
   }
-  EXPECT_GT(checked, 100);
 }
 
 TEST(LindrelBench, TimesTwoPluginsAndGivesTheRatio) {
