@@ -1,5 +1,4 @@
 #include <cmath>
-#include <cstring>
 
 #include "engine/display_format.h"
 #include "value_fields.h"
