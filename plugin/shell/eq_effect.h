@@ -75,7 +75,8 @@ private:
   friend class EqEngineHost;
   void reapplyParameter(int index);
 
+  // The bank comes before the engine, which may ask for the current record through engineHost.
   EqEngineHost engineHost;
-  lindrel::Equaliser equaliser;
   ProgramBank bank;
+  lindrel::Equaliser equaliser;
 };

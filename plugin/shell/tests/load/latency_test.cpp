@@ -6,6 +6,11 @@ namespace {
 
 using Latency = PluginTest;
 
+TEST_F(Latency, DefaultProgramReportsTheOversamplerFromTheStart) {
+  EXPECT_EQ(effect->initialDelay, 64);
+  EXPECT_GE(host().count(audioMasterIOChanged), 2);  // at construction, then for the first program
+}
+
 TEST_F(Latency, InitialDelayFollowsModeOversamplingAndRate) {
   const struct {
     float rate;
