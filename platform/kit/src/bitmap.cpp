@@ -18,8 +18,21 @@ void setBitmapProvider(BitmapProvider newProvider) { provider() = std::move(newP
 
 }  // namespace kit
 
+namespace {
+
+// Opaque pictures keep 0x00RRGGBB, the frame buffer's own form, so they draw by plain copies.
+void normalise(kit::DecodedImage& image) {
+  image.hasAlpha = false;
+  for (std::uint32_t p : image.pixels) image.hasAlpha |= (p >> 24) != 0xFFu;
+  if (!image.hasAlpha)
+    for (std::uint32_t& p : image.pixels) p &= 0xFFFFFFu;
+}
+
+}  // namespace
+
 CBitmap::CBitmap(long id) : resourceId(id) {
   if (kit::provider()) image = kit::decodeBmp(kit::provider()(id));
+  normalise(image);
 }
 
 CBitmap::CBitmap(kit::DecodedImage decoded) : image(std::move(decoded)) {
@@ -28,8 +41,7 @@ CBitmap::CBitmap(kit::DecodedImage decoded) : image(std::move(decoded)) {
     image = {};
     return;
   }
-  image.hasAlpha = false;
-  for (std::uint32_t p : image.pixels) image.hasAlpha |= (p >> 24) != 0xFFu;
+  normalise(image);
 }
 
 void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offset) {

@@ -17,7 +17,9 @@ std::uint32_t blendPixel(std::uint32_t under, std::uint32_t over, unsigned weigh
   for (int shift = 0; shift <= 16; shift += 8) {
     const unsigned o = (over >> shift) & 0xFFu;
     const unsigned u = (under >> shift) & 0xFFu;
-    result |= ((o * weight + u * inverse + 127u) / 255u) << shift;
+    // Equals (v + 127) / 255 for every v up to 255 * 255, without a division.
+    const unsigned v = o * weight + u * inverse + 128u;
+    result |= ((v + (v >> 8)) >> 8) << shift;
   }
   return result;
 }
@@ -172,7 +174,8 @@ void CDrawContext::drawString(const char* text, const CRect& rect, short opaque,
       const std::uint8_t* source = coverage + (y - box.top) * glyph->width;
       for (int x = visible.left; x < visible.right; ++x) {
         const unsigned weight = source[x - box.left];
-        if (weight) row[x] = blendPixel(row[x], colour, weight);
+        if (weight == 255u) row[x] = colour;
+        else if (weight) row[x] = blendPixel(row[x], colour, weight);
       }
     }
     drawn.unite(visible);
@@ -193,13 +196,19 @@ void CDrawContext::drawImage(const kit::DecodedImage& image, const CRect& dest, 
                    clampCoord(originY + image.height)));
   if (area.isEmpty()) return;
 
+  // Opaque pictures (a CBitmap clears their alpha byte) copy row by row: backgrounds, strips.
+  const bool opaqueCopy = !image.hasAlpha && (blend == kit::ImageBlend::copy || (blend == kit::ImageBlend::weighted && alpha == 255u));
   for (int y = area.top; y < area.bottom; ++y) {
     std::uint32_t* row = target->row(y);
     const std::uint32_t* src = image.pixels.data() + static_cast<std::size_t>(y - originY) * static_cast<std::size_t>(image.width);
+    if (opaqueCopy) {
+      std::copy_n(src + (area.left - originX), area.width(), row + area.left);
+      continue;
+    }
     for (int x = area.left; x < area.right; ++x) {
       const std::uint32_t p = src[x - originX];
       const std::uint32_t rgb = p & 0xFFFFFFu;
-      unsigned weight = p >> 24;
+      unsigned weight = image.hasAlpha ? p >> 24 : 255u;
       if (blend == kit::ImageBlend::keyed && rgb == key) continue;
       if (blend == kit::ImageBlend::weighted) weight = (weight * alpha + 127u) / 255u;
       if (weight == 255u) row[x] = rgb;

@@ -44,7 +44,7 @@ TEST_F(BitmapProviderTest, LoadsByResourceNumber) {
   EXPECT_EQ(bitmap.getResourceID(), 11500);
   EXPECT_EQ(bitmap.getWidth(), 2);
   EXPECT_EQ(bitmap.getHeight(), 1);
-  EXPECT_EQ(bitmap.getImage().at(1, 0), 0xFF405060u);
+  EXPECT_EQ(bitmap.getImage().at(1, 0), 0x405060u);  // opaque: kept in the frame buffer's form
   EXPECT_EQ(requests, 1);
 }
 

@@ -46,6 +46,7 @@ public:
   void setTransparentColor(const CColor color) { transparentColor = color; }
   CColor getTransparentColor() const { return transparentColor; }
 
+  // 0xAARRGGBB when the picture has alpha, else 0x00RRGGBB.
   const kit::DecodedImage& getImage() const { return image; }
 
 private:

@@ -1,0 +1,90 @@
+#include <cstdlib>
+#include <thread>
+
+#include "input_impl.h"
+#include "kit/png_writer.h"
+#include "realwindow/harness.h"
+
+namespace realwindow {
+
+std::string savePicture(const kit::PixelBuffer& picture, const std::string& name) {
+  const char* folder = std::getenv("REALWINDOW_PICTURES");
+  std::string path = folder && *folder ? std::string(folder) + "/" + name : name;
+  return kit::writePng(picture, path) ? path : std::string();
+}
+
+struct Input::Impl {
+  InputPlatform platform;
+};
+
+Input::Input() : impl(std::make_unique<Impl>()) {}
+Input::~Input() = default;
+
+bool Input::waitFor(const std::function<bool()>& condition, const std::string& what) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      error = "the window system did not show " + what + " within 3 s";
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+bool Input::moveTo(Point where) {
+  return impl->platform.runXdotool({"mousemove", std::to_string(where.x), std::to_string(where.y)}, error) &&
+         waitFor([&] { return impl->platform.pointerAt(where); },
+                 "the pointer at " + std::to_string(where.x) + "," + std::to_string(where.y));
+}
+
+bool Input::press(int button) {
+  return impl->platform.runXdotool({"mousedown", std::to_string(button)}, error) &&
+         waitFor([&] { return impl->platform.buttonDown(button); }, "button " + std::to_string(button) + " down");
+}
+
+bool Input::release(int button) {
+  return impl->platform.runXdotool({"mouseup", std::to_string(button)}, error) &&
+         waitFor([&] { return !impl->platform.buttonDown(button); }, "button " + std::to_string(button) + " up");
+}
+
+bool Input::click(Point where, int button) { return moveTo(where) && press(button) && release(button); }
+
+bool Input::drag(Point from, Point to, int steps, std::chrono::milliseconds pause) {
+  if (!moveTo(from) || !press(1)) return false;
+  std::this_thread::sleep_for(pause);
+  for (int i = 1; i <= steps; ++i) {
+    const Point step{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
+    if (!moveTo(step)) {
+      releaseAll();
+      return false;
+    }
+    std::this_thread::sleep_for(pause);
+  }
+  return release(1);
+}
+
+bool Input::keyDown(const std::string& key) {
+  bool known = false;
+  return impl->platform.runXdotool({"keydown", key}, error) &&
+         waitFor([&] { return impl->platform.modifierDown(key, known) || !known; }, key + " down");
+}
+
+bool Input::keyUp(const std::string& key) {
+  bool known = false;
+  return impl->platform.runXdotool({"keyup", key}, error) &&
+         waitFor([&] { return !impl->platform.modifierDown(key, known) || !known; }, key + " up");
+}
+
+bool Input::key(const std::string& key) { return impl->platform.runXdotool({"key", key}, error); }
+
+bool Input::type(const std::string& text) {
+  return impl->platform.runXdotool({"type", "--delay", "12", text}, error);
+}
+
+void Input::releaseAll() {
+  std::string ignored;
+  impl->platform.runXdotool({"mouseup", "1", "keyup", "shift", "keyup", "ctrl", "keyup", "alt"}, ignored);
+}
+
+}  // namespace realwindow

@@ -1,0 +1,30 @@
+// What Input needs of the platform: running xdotool, and seeing its effect arrive.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "realwindow/harness.h"
+
+namespace realwindow {
+
+class InputPlatform {
+public:
+  InputPlatform();
+  ~InputPlatform();
+  InputPlatform(const InputPlatform&) = delete;
+  InputPlatform& operator=(const InputPlatform&) = delete;
+
+  // Runs xdotool with arguments to its end; false with error filled in when it failed.
+  bool runXdotool(const std::vector<std::string>& arguments, std::string& error);
+  bool pointerAt(Point where);
+  bool buttonDown(int button);
+  // Shift, Control and Alt; other keys cannot be seen and count as done.
+  bool modifierDown(const std::string& key, bool& known);
+
+private:
+  struct State;
+  State* state;
+};
+
+}  // namespace realwindow
