@@ -13,19 +13,24 @@ CTextEdit::CTextEdit(const CRect& rect, CControlListener* l, long t, const char*
 }
 
 void CTextEdit::setText(const char* txt) {
-  std::string next = txt ? txt : "";
-  if (next.size() > kMaxTextLength) next.resize(kMaxTextLength);
-  if (next == text) return;
-  text = std::move(next);
+  if (!txt) txt = "";
+  if (std::strncmp(text, txt, kMaxTextLength) == 0) return;
+  std::size_t length = 0;
+  while (length < kMaxTextLength && txt[length] != '\0') ++length;
+  // The terminator goes first, so a concurrent reader never runs past the new end.
+  text[length] = '\0';
+  std::memcpy(text, txt, length);
+  text[kMaxTextLength] = '\0';
   setDirty();
 }
 
 void CTextEdit::getText(char* txt) const {
   if (!txt) return;
-  std::memcpy(txt, text.c_str(), text.size() + 1);
+  std::memcpy(txt, text, kMaxTextLength + 1);
+  txt[kMaxTextLength] = '\0';
 }
 
-void CTextEdit::draw(CDrawContext* context) { drawText(context, text.c_str()); }
+void CTextEdit::draw(CDrawContext* context) { drawText(context, text); }
 
 void CTextEdit::mouse(CDrawContext* context, CPoint&, long buttons) {
   if (!bMouseEnabled) return;
@@ -40,7 +45,7 @@ void CTextEdit::takeFocus(CDrawContext* context) {
   frame->setFocusView(this);
   kit::TextEntryRequest request;
   request.rect = size;
-  request.text = text;
+  request.text = std::string(text);
   request.font = fontID;
   request.fontColor = fontColor;
   request.backColor = backColor;

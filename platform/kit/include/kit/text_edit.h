@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <cstddef>
 
 #include "kit/param_display.h"
 
@@ -14,11 +14,13 @@ public:
   CTextEdit(const CRect& size, CControlListener* listener, long tag, const char* txt = nullptr,
             CBitmap* background = nullptr, long style = 0);
 
-  // Longer texts are cut at kMaxTextLength bytes; marks the field dirty only when the text changes.
+  // Longer texts are cut at kMaxTextLength bytes; marks the field dirty only when the text
+  // changes. Writes into a fixed buffer: safe to call from a parameter thread, it never
+  // allocates, and a draw running meanwhile reads a terminated (if mixed) text.
   virtual void setText(const char* txt);
   // Copies the text and its terminating zero into txt, which holds kMaxTextLength + 1 bytes.
   virtual void getText(char* txt) const;
-  const char* getText() const { return text.c_str(); }
+  const char* getText() const { return text; }
 
   void draw(CDrawContext* context) override;
   void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
@@ -26,5 +28,5 @@ public:
   void looseFocus(CDrawContext* context = nullptr) override;
 
 protected:
-  std::string text;
+  char text[kMaxTextLength + 1] = {};
 };
