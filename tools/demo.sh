@@ -5,7 +5,5 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake --preset linux >/dev/null
 cmake --build --preset linux -j "$(nproc)" >/dev/null
-if [ -x build/linux/tools/lindrel/lindrel ]; then
-  exec build/linux/tools/lindrel/lindrel demo "$@"
-fi
-exec build/linux/plugin/engine/engine_demo "$@"
+# The host tool runs our built plug-in on a generated signal and writes audio and plots under out/.
+exec build/linux/tools/lindrel/lindrel demo "$@"
