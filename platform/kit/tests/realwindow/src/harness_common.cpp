@@ -82,6 +82,16 @@ bool Input::type(const std::string& text) {
   return impl->platform.runXdotool({"type", "--delay", "12", text}, error);
 }
 
+bool Input::waitForTextEntry(const HostWindow& host) {
+  return waitFor([&] { return impl->platform.focusTwoBelow(host.parentPointer()); }, "an edit box with the keyboard");
+}
+
+std::optional<MenuWindow> Input::waitForMenu() {
+  std::optional<MenuWindow> menu;
+  waitFor([&] { return (menu = impl->platform.openMenu()).has_value(); }, "a popup menu");
+  return menu;
+}
+
 void Input::releaseAll() {
   std::string ignored;
   impl->platform.runXdotool({"mouseup", "1", "keyup", "shift", "keyup", "ctrl", "keyup", "alt"}, ignored);

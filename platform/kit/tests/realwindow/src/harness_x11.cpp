@@ -226,3 +226,47 @@ bool InputPlatform::modifierDown(const std::string& key, bool& known) {
 }
 
 }  // namespace realwindow
+
+namespace realwindow {
+
+bool InputPlatform::focusTwoBelow(void* host) {
+  state->query();
+  if (!state->display) return false;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(state->display, &focus, &revert);
+  const auto parentOf = [&](Window window) -> Window {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (window <= PointerRoot || !XQueryTree(state->display, window, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    return parent;
+  };
+  const Window frame = parentOf(focus);
+  return frame && parentOf(frame) == static_cast<Window>(reinterpret_cast<std::uintptr_t>(host));
+}
+
+std::optional<MenuWindow> InputPlatform::openMenu() {
+  state->query();
+  Display* display = state->display;
+  if (!display) return std::nullopt;
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return std::nullopt;
+  std::optional<MenuWindow> menu;
+  // The topmost mapped override-redirect window: what a drawn popup menu is.
+  for (unsigned int i = count; i-- > 0 && !menu;) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.override_redirect &&
+        attributes.map_state == IsViewable)
+      menu = MenuWindow{Rect{attributes.x, attributes.y, attributes.x + attributes.width, attributes.y + attributes.height}, {}};
+  }
+  if (children) XFree(children);
+  return menu;
+}
+
+}  // namespace realwindow

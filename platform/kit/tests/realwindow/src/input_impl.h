@@ -21,6 +21,9 @@ public:
   bool buttonDown(int button);
   // Shift, Control and Alt; other keys cannot be seen and count as done.
   bool modifierDown(const std::string& key, bool& known);
+  // The keyboard focus is on a grandchild of host.
+  bool focusTwoBelow(void* host);
+  std::optional<MenuWindow> openMenu();
 
 private:
   struct State;

@@ -20,7 +20,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/pixel_buffer.h"
 
@@ -34,6 +36,20 @@ struct Point {
 struct Size {
   int width = 0;
   int height = 0;
+};
+
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  Point centre() const { return Point{(left + right) / 2, (top + bottom) / 2}; }
+};
+
+// An open popup menu on the screen; its entries' places where the window system tells them.
+struct MenuWindow {
+  Rect frame;
+  std::vector<Rect> items;
 };
 
 // A top-level window standing for the host's, at a fixed place on the screen.
@@ -96,6 +112,12 @@ public:
   bool type(const std::string& text);
   // Lets go of every button and modifier (after a failed step).
   void releaseAll();
+
+  // Waits (bounded) until an editor's edit box has the keyboard: the focus on a window two
+  // levels below the host's (host, frame, edit box), so that typing reaches it.
+  bool waitForTextEntry(const HostWindow& host);
+  // Waits (bounded) for a popup menu to be shown on the screen.
+  std::optional<MenuWindow> waitForMenu();
 
   const std::string& lastError() const { return error; }
 
