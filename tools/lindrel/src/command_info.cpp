@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "command_support.h"
 #include "commands.h"
@@ -62,10 +65,21 @@ int runInfo(const std::vector<std::string>& arguments) {
               settings.c_str());
   std::printf("tail         %d samples\n", static_cast<int>(instance->dispatch(effGetTailSize)));
 
-  std::printf("\nparameters (%d)\n  %5s  %-16s %-16s %s\n", effect.numParams, "index", "name", "display", "label");
+  struct Row {
+    std::string name, display, label;
+  };
+  std::vector<Row> rows;
+  int nameWidth = 16, displayWidth = 16;
   for (int i = 0; i < effect.numParams; ++i) {
-    std::printf("  %5d  %-16s %-16s %s\n", i, instance->parameterName(i).c_str(), instance->parameterDisplay(i).c_str(),
-                instance->parameterLabel(i).c_str());
+    rows.push_back({instance->parameterName(i), instance->parameterDisplay(i), instance->parameterLabel(i)});
+    nameWidth = std::max(nameWidth, static_cast<int>(rows.back().name.size()));
+    displayWidth = std::max(displayWidth, static_cast<int>(rows.back().display.size()));
+  }
+  std::printf("\nparameters (%d)\n  %5s  %-*s %-*s %s\n", effect.numParams, "index", nameWidth, "name", displayWidth,
+              "display", "label");
+  for (size_t i = 0; i < rows.size(); ++i) {
+    std::printf("  %5zu  %-*s %-*s %s\n", i, nameWidth, rows[i].name.c_str(), displayWidth, rows[i].display.c_str(),
+                rows[i].label.c_str());
   }
   instance->suspend();
   const int current = instance->program();
