@@ -112,19 +112,21 @@ int runBench(const std::vector<std::string>& arguments) {
     }
   }
 
-  std::printf("processReplacing, block %d, %g Hz, %ld rounds of %d blocks of noise (median of rounds)\n", kBlock, kRate,
-              rounds, kBlocksPerRound);
-  std::vector<double> medians;
+  std::printf("processReplacing, block %d, %g Hz, %ld rounds of %d blocks of noise; median (best) of the rounds\n",
+              kBlock, kRate, rounds, kBlocksPerRound);
+  std::vector<double> medians, bests;
   for (size_t i = 0; i < subjects.size(); ++i) {
     const BenchSubject& subject = *subjects[i];
     const double ns = median(subject.nanosecondsPerFrame);
+    const double best = *std::min_element(subject.nanosecondsPerFrame.begin(), subject.nanosecondsPerFrame.end());
     medians.push_back(ns);
-    std::printf("  %-4s %-44s %9.1f ns per stereo frame   real-time factor %8.1f\n", i == 0 ? "A" : "B",
-                subject.label.c_str(), ns, 1e9 / (ns * kRate));
+    bests.push_back(best);
+    std::printf("  %-4s %-40s %8.1f (%.1f) ns per stereo frame   real-time factor %7.1f\n", i == 0 ? "A" : "B",
+                subject.label.c_str(), ns, best, 1e9 / (ns * kRate));
     if (!subject.settings.empty()) std::printf("       with %s\n", subject.settings.c_str());
   }
   if (medians.size() == 2) {
-    std::printf("ratio B/A: %.2f (time per stereo frame)\n", medians[1] / medians[0]);
+    std::printf("ratio B/A: %.2f (%.2f) in time per stereo frame\n", medians[1] / medians[0], bests[1] / bests[0]);
   }
   return 0;
 }
