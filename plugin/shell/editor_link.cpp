@@ -1,11 +1,11 @@
 #include "editor_link.h"
 
-#include "aeffeditor.h"
+#include "eq_editor.h"
+#include "eq_effect.h"
 
 namespace editor_link {
 
-// The plug-in has no editor yet: every hook below is ready for one.
-AEffEditor* createEditor(EqEffect&) { return nullptr; }
+AEffEditor* createEditor(EqEffect& effect) { return new EqEditor(&effect); }
 
 void parameterChanged(AEffEditor* editor, VstInt32 index, float value) {
   if (!editor) return;
@@ -17,8 +17,13 @@ void programChanged(AEffEditor* editor) {
   if (editor) editor->postUpdate();
 }
 
-// The editor's onEffectSuspend() and onEffectResume() go here.
-void effectSuspended(AEffEditor*) {}
-void effectResumed(AEffEditor*) {}
+// A replaced editor (tests attach their own) is no EqEditor and has no hooks.
+void effectSuspended(AEffEditor* editor) {
+  if (auto* eqEditor = dynamic_cast<EqEditor*>(editor)) eqEditor->onEffectSuspend();
+}
+
+void effectResumed(AEffEditor* editor) {
+  if (auto* eqEditor = dynamic_cast<EqEditor*>(editor)) eqEditor->onEffectResume();
+}
 
 }  // namespace editor_link

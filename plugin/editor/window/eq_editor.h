@@ -1,0 +1,93 @@
+// The plug-in's editor: one 640 x 437 window on the background picture with every control at
+// its place. User edits become automated parameter changes; every parameter change, whatever
+// its source, comes back through setParameter and moves the controls.
+#pragma once
+
+#include <array>
+
+#include "aeffeditor.h"
+#include "engine/parameters.h"
+#include "kit/geometry.h"
+#include "kit/view.h"
+
+class CAboutSplash;
+class CBitmap;
+class CClickArea;
+class CClipIndicator;
+class CCycleSwitch;
+class CDoubleClickButton;
+class CHorizontalSwitch;
+class CModeRocker;
+class COnOffButton;
+class COptionMenu;
+class CParamDisplay;
+class CResponseDisplay;
+class CTextEdit;
+class EqEffect;
+
+// Tags of the editor's own controls (parameter controls are tagged with their parameter).
+enum EqEditorTag : long {
+  kTagLatencyArea = 38,
+  kTagScaleLegendLeft = 39,
+  kTagScaleLegendRight = 40,
+  kTagAboutSplash = 41,
+  kTagClipIndicator = 44,
+  kTagLimSatMenu = 45,
+  kTagLimSatLights = 46,
+};
+
+inline constexpr int kEditorWidth = 640;
+inline constexpr int kEditorHeight = 437;
+
+class EqEditor : public AEffGUIEditor, public CControlListener {
+public:
+  explicit EqEditor(EqEffect* effect);
+  ~EqEditor() override;
+
+  bool open(void* systemWindow) override;
+  void close() override;
+  // The frame's redraw, then the meter feed.
+  void idle() override;
+  // Any thread, the audio thread included: stores values and texts and marks controls dirty.
+  void setParameter(VstInt32 index, float value) override;
+
+  virtual void onEffectSuspend();
+  virtual void onEffectResume();
+
+  void valueChanged(CDrawContext* context, CControl* control) override;
+
+private:
+  void createGlobalControls();
+  void createBandControls();
+  void createKnobWithField(long tag, CPoint at, CCoord side, long bitmapId, float defaultValue, long fieldTag);
+  COnOffButton* createButton(long tag, const CRect& area, long bitmapId);
+  void forgetControls();
+
+  void showLatency();
+  void showLimSat();
+  void rewriteField(int parameter);
+  void refreshResponse();
+  void resetMeters();
+  void feedMeters();
+  void typedEntry(CDrawContext* context, CTextEdit* field);
+
+  EqEffect* eqEffect;
+  CBitmap* background;
+
+  CResponseDisplay* responseDisplay = nullptr;
+  CCycleSwitch* scaleLegendLeft = nullptr;
+  CCycleSwitch* scaleLegendRight = nullptr;
+  CClipIndicator* clipLeft = nullptr;
+  CClipIndicator* clipRight = nullptr;
+  CModeRocker* limSatRocker = nullptr;
+  COptionMenu* limSatMenu = nullptr;
+  CHorizontalSwitch* limSatLights = nullptr;
+  CDoubleClickButton* resetButton = nullptr;
+  CParamDisplay* latencyMsDisplay = nullptr;
+  CParamDisplay* latencySamplesDisplay = nullptr;
+  CClickArea* latencyArea = nullptr;
+  CAboutSplash* aboutSplash = nullptr;
+  // By parameter index: the button or knob that edits it, and the value field under a knob.
+  std::array<CControl*, lindrel::kParameterCount> parameterControls{};
+  std::array<CTextEdit*, lindrel::kParameterCount> valueFields{};
+};
