@@ -6,6 +6,7 @@
 // LINDREL_TEST_FAULT makes it misbehave in one way, for the validator's tests; LINDREL_TEST_LOG
 // names a file to which it appends the host's calls, one per line.
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,7 +118,7 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
       t->note("close");
       if (t->faulty("crash-on-close")) {
         static int closes = 0;
-        if (++closes == 3) *static_cast<volatile int*>(nullptr) = 1;
+        if (++closes == 3) std::raise(SIGSEGV);
       }
       if (t->log != nullptr) std::fclose(t->log);
       delete t;
