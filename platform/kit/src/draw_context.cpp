@@ -12,16 +12,14 @@ namespace {
 constexpr int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 std::uint32_t blendPixel(std::uint32_t under, std::uint32_t over, unsigned weight) {
-  const unsigned inverse = 255u - weight;
-  std::uint32_t result = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const unsigned o = (over >> shift) & 0xFFu;
-    const unsigned u = (under >> shift) & 0xFFu;
-    // Equals (v + 127) / 255 for every v up to 255 * 255, without a division.
-    const unsigned v = o * weight + u * inverse + 128u;
-    result |= ((v + (v >> 8)) >> 8) << shift;
-  }
-  return result;
+  // (v + 127) / 255 per channel as (v + 128 + ((v + 128) >> 8)) >> 8, exact for v up to 255 * 255;
+  // red and blue share one word, their 16-bit lanes never carry into each other.
+  const std::uint32_t inverse = 255u - weight;
+  std::uint32_t rb = (over & 0xFF00FFu) * weight + (under & 0xFF00FFu) * inverse + 0x800080u;
+  rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+  std::uint32_t g = ((over >> 8) & 0xFFu) * weight + ((under >> 8) & 0xFFu) * inverse + 0x80u;
+  g = ((g + (g >> 8)) >> 8) & 0xFFu;
+  return rb | (g << 8);
 }
 
 // Clamps a 64-bit coordinate into CCoord's range; only absurd inputs get there.
