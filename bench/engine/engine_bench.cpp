@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -12,7 +13,7 @@
 #include <vector>
 
 #include "engine/equaliser.h"
-#include "sample_pair.h"
+#include "section_chain.h"
 
 namespace {
 
@@ -99,6 +100,14 @@ void runEngine(benchmark::State& state, Setup setup, bool fat, int mode, bool si
       benchmark::Counter(static_cast<double>(block), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Each figure is the fastest of several repetitions: on a shared host the slower ones measure the
+// neighbours.
+benchmark::internal::Benchmark* fastest(benchmark::internal::Benchmark* b) {
+  return b->Repetitions(5)->ComputeStatistics("min", [](const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+  });
+}
+
 void BM_PowerOff(benchmark::State& s) { runEngine(s, Setup::PowerOff, false, 0, false); }
 void BM_BandsOff(benchmark::State& s) { runEngine(s, Setup::BandsOff, false, 0, false); }
 void BM_AllBands(benchmark::State& s) { runEngine(s, Setup::AllBands, false, 0, false); }
@@ -106,46 +115,53 @@ void BM_AllBandsFat(benchmark::State& s) { runEngine(s, Setup::AllBands, true, 0
 void BM_AllBandsMode(benchmark::State& s) { runEngine(s, Setup::AllBands, false, static_cast<int>(s.range(1)), false); }
 void BM_SilenceAfterBurst(benchmark::State& s) { runEngine(s, Setup::AllBands, false, 0, true); }
 
-BENCHMARK(BM_PowerOff)->Arg(512);
-BENCHMARK(BM_BandsOff)->Arg(512);
-BENCHMARK(BM_AllBands)->Arg(512)->Arg(64)->Arg(4096);
-BENCHMARK(BM_AllBandsFat)->Arg(512);
-BENCHMARK(BM_AllBandsMode)->ArgsProduct({{512}, {1, 2, 3, 4, 5, 6, 7}});
-BENCHMARK(BM_SilenceAfterBurst)->Arg(512);
+BENCHMARK(BM_PowerOff)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
+BENCHMARK(BM_BandsOff)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
+BENCHMARK(BM_AllBands)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512)->Arg(64)->Arg(4096);
+BENCHMARK(BM_AllBandsFat)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
+BENCHMARK(BM_AllBandsMode)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->ArgsProduct({{512}, {1, 2, 3, 4, 5, 6, 7}});
+BENCHMARK(BM_SilenceAfterBurst)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
 
-// The floor: nine direct-form sections per channel, both channels in one vector, fixed coefficients.
+// The floor: the same nine sections per channel, both channels in one vector, in the engine's own
+// schedule, with fixed coefficients and nothing else (no glide, no offsets).
+struct BareStep {
+  template <int P, class V>
+  [[gnu::always_inline]] static V apply(LaneSection<V>& l, V x) {
+    const V* c = l.target;
+    const V y = c[0] * x + c[1] * l.xs[P ^ 1] + c[2] * l.xs[P] - c[3] * l.ys[P ^ 1] - c[4] * l.ys[P];
+    l.ys[P] = y;
+    l.xs[P] = x;
+    return y;
+  }
+};
+
 void BM_Floor(benchmark::State& state) {
   const int block = static_cast<int>(state.range(0));
   Engine e;
   configure(e, Setup::AllBands, false, 0);
-  struct Section {
-    Pair b0, b1, b2, a1, a2, x1, x2, y1, y2;
-  };
   const int order[9] = {kLowShelfSections, kLowMidSections, kMiddleSections, kHighMidSections, kHighShelfSections,
                         kLowCutSections + 2, kLowCutSections, kHighCutSections + 2, kHighCutSections};
-  Section sections[9];
+  LaneSection<Pair> sections[9] = {};
   for (int s = 0; s < 9; ++s) {
     const Coefficients& c = e.eq.section(order[s]).target();
-    sections[s] = {Pair::both(c.b0), Pair::both(c.b1), Pair::both(c.b2), Pair::both(c.a1), Pair::both(c.a2),
-                   Pair::both(0), Pair::both(0), Pair::both(0), Pair::both(0)};
+    const double t[5] = {c.b0, c.b1, c.b2, c.a1, c.a2};
+    for (int k = 0; k < 5; ++k) sections[s].target[k] = Pair::both(t[k]);
   }
+  Pair last[9];
   const size_t span = 8192;
   std::vector<float> inL = noise(span, 0.5, 1), inR = noise(span, 0.5, 2), outL(span), outR(span);
+  std::vector<double> pairs(2 * static_cast<size_t>(block));
   size_t at = 0;
   for (auto _ : state) {
     if (at + block > span) at = 0;
     for (int i = 0; i < block; ++i) {
-      Pair x = Pair::of(inL[at + i], inR[at + i]);
-      for (Section& s : sections) {
-        const Pair y = s.b0 * x + s.b1 * s.x1 + s.b2 * s.x2 - s.a1 * s.y1 - s.a2 * s.y2;
-        s.x2 = s.x1;
-        s.x1 = x;
-        s.y2 = s.y1;
-        s.y1 = y;
-        x = y;
-      }
-      outL[at + i] = static_cast<float>(x.left());
-      outR[at + i] = static_cast<float>(x.right());
+      pairs[2 * i] = inL[at + i];
+      pairs[2 * i + 1] = inR[at + i];
+    }
+    runChainWith<Pair, BareStep>(sections, 9, pairs.data(), block, 0, last);
+    for (int i = 0; i < block; ++i) {
+      outL[at + i] = static_cast<float>(pairs[2 * i]);
+      outR[at + i] = static_cast<float>(pairs[2 * i + 1]);
     }
     at += block;
     benchmark::ClobberMemory();
@@ -153,14 +169,33 @@ void BM_Floor(benchmark::State& state) {
   state.counters["ns_per_frame"] =
       benchmark::Counter(static_cast<double>(block), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Floor)->Arg(512);
+BENCHMARK(BM_Floor)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
+
+// How fast this machine is right now: one dependent double add is 4 cycles on an idle core. On a
+// loaded host (shared cores, stolen time) every figure above grows by the same factor as this one.
+void BM_DependentAdd(benchmark::State& state) {
+  double x = 1.0;
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) {
+      x += 1e-12;
+      benchmark::DoNotOptimize(x);
+    }
+  }
+  state.counters["ns_per_add"] =
+      benchmark::Counter(1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DependentAdd)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); });
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       auto it = r.counters.find("ns_per_frame");
-      if (it != r.counters.end()) nsPerFrame[r.benchmark_name()] = it->second.value * 1e9;
+      if (it != r.counters.end() && r.aggregate_name == "min") {
+        std::string name = r.run_name.str();
+        name = name.substr(0, name.find("/repeats"));
+        nsPerFrame[name] = it->second.value * 1e9;
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }

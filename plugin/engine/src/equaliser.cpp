@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/display_format.h"
+#include "sample_pair.h"
 #include "section_chain.h"
 
 namespace lindrel {
@@ -318,22 +319,36 @@ void Equaliser::processBlock(const float* const* inputs, float* const* outputs, 
   const float* inR = second ? inputs[1] : nullptr;
   float* outL = outputs[0];
   float* outR = outputs[1];
-  double peakL = 0.0, peakR = 0.0;
-
-  auto write = [&](int i, double l, double r) {
-    if (Accumulate) {
-      outL[i] += static_cast<float>(l);
-      outR[i] += static_cast<float>(r);
-    } else {
-      outL[i] = static_cast<float>(l);
-      outR[i] = static_cast<float>(r);
+  Pair peak = Pair::both(0.0);
+  // Writes n processed frames (interleaved pairs) from frame `at` on and takes their peaks.
+  auto write = [&](int at, const double* pairs, int n) {
+    for (int i = 0; i < n; ++i) {
+      const Pair y = Pair::load(pairs + 2 * i);
+      const float l = static_cast<float>(pairs[2 * i]), r = static_cast<float>(pairs[2 * i + 1]);
+      if (Accumulate) {
+        outL[at + i] += l;
+        outR[at + i] += r;
+      } else {
+        outL[at + i] = l;
+        outR[at + i] = r;
+      }
+      peak = keepLarger(peak, abs(y));
     }
-    peakL = std::max(peakL, std::fabs(l));
-    peakR = std::max(peakR, std::fabs(r));
+  };
+  double frame[2 * kChunk];
+  auto readInput = [&](int at, int n) {
+    for (int i = 0; i < n; ++i) {
+      frame[2 * i] = inL[at + i];
+      frame[2 * i + 1] = inR ? static_cast<double>(inR[at + i]) : 0.0;
+    }
   };
 
   if (!powerOn()) {
-    for (int i = 0; i < frames; ++i) write(i, inL[i], inR ? static_cast<double>(inR[i]) : 0.0);
+    for (int start = 0; start < frames; start += kChunk) {
+      const int n = std::min(kChunk, frames - start);
+      readInput(start, n);
+      write(start, frame, n);
+    }
   } else {
     const bool oversampling = oversamplingActive();
     const double rate = internalRate();
@@ -363,26 +378,35 @@ void Equaliser::processBlock(const float* const* inputs, float* const* outputs, 
 
     LaneSection<Pair> pairs[kMaxChain];
     LaneSection<double> lanesL[kMaxChain], lanesR[kMaxChain];
+    Pair lastPair[kMaxChain];
+    double lastL[kMaxChain], lastR[kMaxChain];
+    bool resting = true;
     if (together) {
-      for (int s = 0; s < count; ++s) loadLane(pairs[s], audio_[chainL[s]], audio_[chainL[s] + 1]);
+      for (int s = 0; s < count; ++s) {
+        loadLane(pairs[s], audio_[chainL[s]], audio_[chainL[s] + 1]);
+        resting = prepareRest(pairs[s]) && resting;
+      }
     } else {
       if (leftOn)
-        for (int s = 0; s < count; ++s) loadLane(lanesL[s], audio_[chainL[s]]);
+        for (int s = 0; s < count; ++s) {
+          loadLane(lanesL[s], audio_[chainL[s]]);
+          resting = prepareRest(lanesL[s]) && resting;
+        }
       if (rightOn)
-        for (int s = 0; s < count; ++s) loadLane(lanesR[s], audio_[chainL[s] + 1]);
+        for (int s = 0; s < count; ++s) {
+          loadLane(lanesR[s], audio_[chainL[s] + 1]);
+          resting = prepareRest(lanesR[s]) && resting;
+        }
     }
+    bool ran = false;
 
     const int flips = oversampling ? 2 : 1;
     const int mode = activeStageMode_;
     double e = 1e-18;
-    double frame[2 * kChunk];
     double sub[4 * kChunk];
     for (int start = 0; start < frames; start += kChunk) {
       const int n = std::min(kChunk, frames - start);
-      for (int i = 0; i < n; ++i) {
-        frame[2 * i] = inL[start + i];
-        frame[2 * i + 1] = inR ? static_cast<double>(inR[start + i]) : 0.0;
-      }
+      readInput(start, n);
       double* stream = frame;
       int length = n;
       if (oversampling) {
@@ -390,36 +414,37 @@ void Equaliser::processBlock(const float* const* inputs, float* const* outputs, 
         stream = sub;
         length = 2 * n;
       }
-      if (count > 0) {
+      if (count > 0 && length > 0) {
+        ran = true;
         if (together) {
-          runChain(pairs, count, stream, length, 0);
+          runChain(pairs, count, stream, length, 0, lastPair, resting);
         } else {
-          if (leftOn) runChain(lanesL, count, stream, length, 0);
-          if (rightOn) runChain(lanesR, count, stream, length, 1);
+          if (leftOn) runChain(lanesL, count, stream, length, 0, lastL, resting);
+          if (rightOn) runChain(lanesR, count, stream, length, 1, lastR, resting);
         }
       }
+      const Pair g = Pair::both(gain);
       const int last = oversampling ? 1 : 0;
-      for (int i = 0; i < n; ++i) {
-        frame[2 * i] = gain * stream[2 * (flips * i + last)];
-        frame[2 * i + 1] = gain * stream[2 * (flips * i + last) + 1];
-      }
+      for (int i = 0; i < n; ++i) (g * Pair::load(stream + 2 * (flips * i + last))).store(frame + 2 * i);
       e = stage_.run(mode, stageCoefficients_, frame, n, e, flips);
-      for (int i = 0; i < n; ++i) write(start + i, frame[2 * i], frame[2 * i + 1]);
+      write(start, frame, n);
     }
 
-    if (together) {
-      for (int s = 0; s < count; ++s) storeLane(pairs[s], audio_[chainL[s]], audio_[chainL[s] + 1]);
-    } else {
-      if (leftOn)
-        for (int s = 0; s < count; ++s) storeLane(lanesL[s], audio_[chainL[s]]);
-      if (rightOn)
-        for (int s = 0; s < count; ++s) storeLane(lanesR[s], audio_[chainL[s] + 1]);
+    if (ran) {
+      if (together) {
+        for (int s = 0; s < count; ++s) storeLane(pairs[s], lastPair[s], audio_[chainL[s]], audio_[chainL[s] + 1]);
+      } else {
+        if (leftOn)
+          for (int s = 0; s < count; ++s) storeLane(lanesL[s], lastL[s], audio_[chainL[s]]);
+        if (rightOn)
+          for (int s = 0; s < count; ++s) storeLane(lanesR[s], lastR[s], audio_[chainL[s] + 1]);
+      }
     }
     if (!processingStateFinite()) clearProcessingState();
   }
 
-  peakL = std::min(peakL, 4.0);
-  peakR = std::min(peakR, 4.0);
+  const double peakL = std::min(peak.left(), 4.0);
+  const double peakR = std::min(peak.right(), 4.0);
   blockPeakL.store(peakL, std::memory_order_relaxed);
   blockPeakR.store(peakR, std::memory_order_relaxed);
   const int at = meterWriteIndex.load(std::memory_order_relaxed) & (kMeterRingSize - 1);

@@ -40,6 +40,17 @@ inline double dynamicSample(double y, double& env, double releaseS) {
   return y * cubicCurve(env) / env;
 }
 
+template <int Mode>
+void runDynamic(double* pairs, int frames, double& envL, double& envR, double releaseS) {
+  double l = envL, r = envR;
+  for (int i = 0; i < frames; ++i) {
+    pairs[2 * i] = dynamicSample<Mode>(pairs[2 * i], l, releaseS);
+    pairs[2 * i + 1] = dynamicSample<Mode>(pairs[2 * i + 1], r, releaseS);
+  }
+  envL = l;
+  envR = r;
+}
+
 inline double satSoft(double y) {
   double s;
   if (y >= 2.0) s = 1.0;
@@ -140,28 +151,16 @@ double OutputStage::run(int mode, const StageCoefficients& k, double* pairs, int
       break;
     }
     case kLimSoft:
-      for (int i = 0; i < frames; ++i) {
-        pairs[2 * i] = dynamicSample<kLimSoft>(pairs[2 * i], envL_, k.releaseS);
-        pairs[2 * i + 1] = dynamicSample<kLimSoft>(pairs[2 * i + 1], envR_, k.releaseS);
-      }
+      runDynamic<kLimSoft>(pairs, frames, envL_, envR_, k.releaseS);
       break;
     case kLimHard:
-      for (int i = 0; i < frames; ++i) {
-        pairs[2 * i] = dynamicSample<kLimHard>(pairs[2 * i], envL_, k.releaseS);
-        pairs[2 * i + 1] = dynamicSample<kLimHard>(pairs[2 * i + 1], envR_, k.releaseS);
-      }
+      runDynamic<kLimHard>(pairs, frames, envL_, envR_, k.releaseS);
       break;
     case kDynSoft:
-      for (int i = 0; i < frames; ++i) {
-        pairs[2 * i] = dynamicSample<kDynSoft>(pairs[2 * i], envL_, k.releaseS);
-        pairs[2 * i + 1] = dynamicSample<kDynSoft>(pairs[2 * i + 1], envR_, k.releaseS);
-      }
+      runDynamic<kDynSoft>(pairs, frames, envL_, envR_, k.releaseS);
       break;
     case kDynHard:
-      for (int i = 0; i < frames; ++i) {
-        pairs[2 * i] = dynamicSample<kDynHard>(pairs[2 * i], envL_, k.releaseS);
-        pairs[2 * i + 1] = dynamicSample<kDynHard>(pairs[2 * i + 1], envR_, k.releaseS);
-      }
+      runDynamic<kDynHard>(pairs, frames, envL_, envR_, k.releaseS);
       break;
     case kSatSoft:
       for (int i = 0; i < frames; ++i) {

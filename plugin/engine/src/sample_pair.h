@@ -26,6 +26,9 @@ inline Pair operator-(Pair a, Pair b) { return {_mm_sub_pd(a.v, b.v)}; }
 inline Pair operator*(Pair a, Pair b) { return {_mm_mul_pd(a.v, b.v)}; }
 inline Pair operator-(Pair a) { return {_mm_xor_pd(a.v, _mm_set1_pd(-0.0))}; }
 inline Pair& operator+=(Pair& a, Pair b) { return a = a + b; }
+inline Pair abs(Pair a) { return {_mm_andnot_pd(_mm_set1_pd(-0.0), a.v)}; }
+// The larger of peak and x per lane, keeping peak where x is not a number (as std::max(peak, x)).
+inline Pair keepLarger(Pair peak, Pair x) { return {_mm_max_pd(x.v, peak.v)}; }
 
 #else
 
@@ -44,6 +47,8 @@ inline Pair operator-(Pair a, Pair b) { return {a.l - b.l, a.r - b.r}; }
 inline Pair operator*(Pair a, Pair b) { return {a.l * b.l, a.r * b.r}; }
 inline Pair operator-(Pair a) { return {-a.l, -a.r}; }
 inline Pair& operator+=(Pair& a, Pair b) { return a = a + b; }
+inline Pair abs(Pair a) { return {a.l < 0 ? -a.l : a.l, a.r < 0 ? -a.r : a.r}; }
+inline Pair keepLarger(Pair peak, Pair x) { return {peak.l < x.l ? x.l : peak.l, peak.r < x.r ? x.r : peak.r}; }
 
 #endif
 

@@ -1,6 +1,15 @@
 #pragma once
-// A cascade of filter sections run over a stream of samples, with the section state held in locals
-// for the length of the stream. V = double runs one channel; V = Pair runs left and right together.
+// A cascade of filter sections run over a stream of samples. V = double runs one channel; V = Pair runs
+// left and right together. Every path does, per section and sample, exactly the arithmetic of
+// FilterSection::processSample, so all of them give the same bits.
+//
+// Speed: the cascade is scheduled as a wavefront (in step t, section s works on sample t - s), so the
+// sections of one step do not wait for each other and the recursions overlap. Once a section's glide
+// has come to rest it alternates between two coefficient sets for ever (the +-offset it adds is all
+// that moves it); such a section runs those two sets instead of computing the glide.
+
+#include <cstring>
+#include <utility>
 
 #include "engine/filter_section.h"
 #include "sample_pair.h"
@@ -20,77 +29,247 @@ struct LaneSection {
   V step;
   V offset;
   V smoothed[5];
-  V xin, x1, x2, y, y1, y2;
+  // History by sample parity: the input and output of sample j sit in slot j & 1, counted from the start
+  // of the run (so slot 1 holds x1/y1 and slot 0 x2/y2 when a run starts); no shifting per sample.
+  V xs[2], ys[2];
+  // At rest: the sets (and offsets) of the even and the odd samples from the start of the stream.
+  V restEven[5], restOdd[5];
+  V offsetEven, offsetOdd;
 };
 
-inline void loadLane(LaneSection<double>& l, const AudioSection& s) {
-  for (int c = 0; c < 5; ++c) l.target[c] = s.target[c];
-  l.step = s.step;
-  l.offset = s.state.offset;
-  const Coefficients& m = s.state.smoothed;
-  l.smoothed[0] = m.b0; l.smoothed[1] = m.b1; l.smoothed[2] = m.b2; l.smoothed[3] = m.a1; l.smoothed[4] = m.a2;
-  l.xin = s.state.xin; l.x1 = s.state.x1; l.x2 = s.state.x2;
-  l.y = s.state.y; l.y1 = s.state.y1; l.y2 = s.state.y2;
-}
-
-inline void storeLane(const LaneSection<double>& l, AudioSection& s) {
-  s.state.offset = l.offset;
-  s.state.smoothed = {l.smoothed[0], l.smoothed[1], l.smoothed[2], l.smoothed[3], l.smoothed[4]};
-  s.state.xin = l.xin; s.state.x1 = l.x1; s.state.x2 = l.x2;
-  s.state.y = l.y; s.state.y1 = l.y1; s.state.y2 = l.y2;
-}
-
-inline void loadLane(LaneSection<Pair>& l, const AudioSection& a, const AudioSection& b) {
-  LaneSection<double> la, lb;
-  loadLane(la, a);
-  loadLane(lb, b);
-  for (int c = 0; c < 5; ++c) {
-    l.target[c] = Pair::of(la.target[c], lb.target[c]);
-    l.smoothed[c] = Pair::of(la.smoothed[c], lb.smoothed[c]);
-  }
-  l.step = Pair::of(la.step, lb.step);
-  l.offset = Pair::of(la.offset, lb.offset);
-  l.xin = Pair::of(la.xin, lb.xin); l.x1 = Pair::of(la.x1, lb.x1); l.x2 = Pair::of(la.x2, lb.x2);
-  l.y = Pair::of(la.y, lb.y); l.y1 = Pair::of(la.y1, lb.y1); l.y2 = Pair::of(la.y2, lb.y2);
-}
-
-inline void storeLane(const LaneSection<Pair>& l, AudioSection& a, AudioSection& b) {
-  LaneSection<double> la, lb;
-  auto split = [](Pair p, double& x, double& y) { x = p.left(); y = p.right(); };
-  for (int c = 0; c < 5; ++c) split(l.smoothed[c], la.smoothed[c], lb.smoothed[c]);
-  split(l.offset, la.offset, lb.offset);
-  split(l.xin, la.xin, lb.xin); split(l.x1, la.x1, lb.x1); split(l.x2, la.x2, lb.x2);
-  split(l.y, la.y, lb.y); split(l.y1, la.y1, lb.y1); split(l.y2, la.y2, lb.y2);
-  storeLane(la, a);
-  storeLane(lb, b);
-}
-
 template <class V>
-struct StreamAccess;
+struct Lane;
 template <>
-struct StreamAccess<double> {
+struct Lane<double> {
   static double load(const double* pairs, int t, int channel) { return pairs[2 * t + channel]; }
   static void store(double* pairs, int t, int channel, double v) { pairs[2 * t + channel] = v; }
 };
 template <>
-struct StreamAccess<Pair> {
+struct Lane<Pair> {
   static Pair load(const double* pairs, int t, int) { return Pair::load(pairs + 2 * t); }
   static void store(double* pairs, int t, int, Pair v) { v.store(pairs + 2 * t); }
 };
 
-// Runs `length` samples of the interleaved stream (channel 0 or 1 for V = double) through `count`
-// sections in order, in place.
-template <class V>
-void runChain(LaneSection<V>* sections, int count, double* pairs, int length, int channel) {
-  for (int t = 0; t < length; ++t) {
-    V x = StreamAccess<V>::load(pairs, t, channel);
-    for (int s = 0; s < count; ++s) {
-      LaneSection<V>& l = sections[s];
-      x = glideAndFilter(x, l.target, l.step, l.offset, l.smoothed, l.x1, l.x2, l.y1, l.y2, l.xin);
-      l.y = x;
-    }
-    StreamAccess<V>::store(pairs, t, channel, x);
+inline void readSection(const AudioSection& s, double target[5], double& step, double& offset, double smoothed[5],
+                        double hist[4]) {
+  std::memcpy(target, s.target, sizeof s.target);
+  step = s.step;
+  offset = s.state.offset;
+  const Coefficients& m = s.state.smoothed;
+  smoothed[0] = m.b0; smoothed[1] = m.b1; smoothed[2] = m.b2; smoothed[3] = m.a1; smoothed[4] = m.a2;
+  hist[0] = s.state.x1; hist[1] = s.state.x2; hist[2] = s.state.y1; hist[3] = s.state.y2;
+}
+
+inline void loadLane(LaneSection<double>& l, const AudioSection& s) {
+  double hist[4];
+  readSection(s, l.target, l.step, l.offset, l.smoothed, hist);
+  l.xs[1] = hist[0]; l.xs[0] = hist[1]; l.ys[1] = hist[2]; l.ys[0] = hist[3];
+}
+
+inline void loadLane(LaneSection<Pair>& l, const AudioSection& a, const AudioSection& b) {
+  double ta[5], tb[5], sa[5], sb[5], ha[4], hb[4], stepA, stepB, offA, offB;
+  readSection(a, ta, stepA, offA, sa, ha);
+  readSection(b, tb, stepB, offB, sb, hb);
+  for (int c = 0; c < 5; ++c) {
+    l.target[c] = Pair::of(ta[c], tb[c]);
+    l.smoothed[c] = Pair::of(sa[c], sb[c]);
   }
+  l.step = Pair::of(stepA, stepB);
+  l.offset = Pair::of(offA, offB);
+  l.xs[1] = Pair::of(ha[0], hb[0]); l.xs[0] = Pair::of(ha[1], hb[1]);
+  l.ys[1] = Pair::of(ha[2], hb[2]); l.ys[0] = Pair::of(ha[3], hb[3]);
+}
+
+inline void writeSection(AudioSection& s, double offset, const double smoothed[5], double x1, double x2, double y1,
+                         double y2, double y) {
+  s.state.offset = offset;
+  s.state.smoothed = {smoothed[0], smoothed[1], smoothed[2], smoothed[3], smoothed[4]};
+  s.state.x1 = x1; s.state.x2 = x2; s.state.y1 = y1; s.state.y2 = y2;
+  s.state.xin = x1;
+  s.state.y = y;
+}
+
+// Between runs the slots are kept as if the next run started: slot 1 is the latest sample.
+template <class V>
+void realignHistory(LaneSection<V>& l, int length) {
+  if (length % 2 == 0) return;
+  const V x = l.xs[0], y = l.ys[0];
+  l.xs[0] = l.xs[1];
+  l.ys[0] = l.ys[1];
+  l.xs[1] = x;
+  l.ys[1] = y;
+}
+
+inline void storeLane(const LaneSection<double>& l, double y, AudioSection& s) {
+  writeSection(s, l.offset, l.smoothed, l.xs[1], l.xs[0], l.ys[1], l.ys[0], y);
+}
+
+inline void storeLane(const LaneSection<Pair>& l, Pair y, AudioSection& a, AudioSection& b) {
+  double sa[5], sb[5];
+  for (int c = 0; c < 5; ++c) {
+    sa[c] = l.smoothed[c].left();
+    sb[c] = l.smoothed[c].right();
+  }
+  writeSection(a, l.offset.left(), sa, l.xs[1].left(), l.xs[0].left(), l.ys[1].left(), l.ys[0].left(), y.left());
+  writeSection(b, l.offset.right(), sb, l.xs[1].right(), l.xs[0].right(), l.ys[1].right(), l.ys[0].right(),
+               y.right());
+}
+
+template <class V>
+inline bool sameBits(V a, V b) {
+  double x[2], y[2];
+  if constexpr (sizeof(V) == sizeof(double)) {
+    std::memcpy(x, &a, sizeof a);
+    std::memcpy(y, &b, sizeof b);
+    return std::memcmp(x, y, sizeof(double)) == 0;
+  } else {
+    a.store(x);
+    b.store(y);
+    return std::memcmp(x, y, sizeof x) == 0;
+  }
+}
+
+// Whether the glide has come to rest (two steps bring back the very same coefficients); if so the two
+// sets are recorded for the resting kernel.
+template <class V>
+bool prepareRest(LaneSection<V>& l) {
+  const V o1 = -l.offset, o2 = l.offset;
+  V first[5], second[5];
+  for (int c = 0; c < 5; ++c) {
+    first[c] = l.smoothed[c] + (l.target[c] - l.smoothed[c]) * l.step + o1;
+    second[c] = first[c] + (l.target[c] - first[c]) * l.step + o2;
+  }
+  for (int c = 0; c < 5; ++c)
+    if (!sameBits(second[c], l.smoothed[c])) return false;
+  for (int c = 0; c < 5; ++c) {
+    l.restEven[c] = first[c];
+    l.restOdd[c] = second[c];
+  }
+  l.offsetEven = o1;
+  l.offsetOdd = o2;
+  return true;
+}
+
+// After a resting run of `length` samples the glide stands where the parity of the length puts it, and
+// an odd length swaps the sets for the next run.
+template <class V>
+void finishRest(LaneSection<V>& l, int length) {
+  if (length % 2 == 0) return;
+  for (int c = 0; c < 5; ++c) {
+    l.smoothed[c] = l.restEven[c];
+    const V even = l.restEven[c];
+    l.restEven[c] = l.restOdd[c];
+    l.restOdd[c] = even;
+  }
+  l.offset = l.offsetEven;
+  const V even = l.offsetEven;
+  l.offsetEven = l.offsetOdd;
+  l.offsetOdd = even;
+}
+
+#define LINDREL_ALWAYS_INLINE [[gnu::always_inline]] inline
+
+// The difference equation of sample parity P with coefficients c and offset o.
+template <int P, class V>
+LINDREL_ALWAYS_INLINE V filterSample(LaneSection<V>& l, V x, const V* c, V o) {
+  const V xin = x + o;
+  const V y = c[0] * xin + c[1] * l.xs[P ^ 1] + c[2] * l.xs[P] - c[3] * l.ys[P ^ 1] - c[4] * l.ys[P];
+  l.ys[P] = y + o;
+  l.xs[P] = xin;
+  return y;
+}
+
+struct GlideStep {
+  template <int P, class V>
+  LINDREL_ALWAYS_INLINE static V apply(LaneSection<V>& l, V x) {
+    const V o = -l.offset;
+    l.offset = o;
+    for (int c = 0; c < 5; ++c) l.smoothed[c] = l.smoothed[c] + (l.target[c] - l.smoothed[c]) * l.step + o;
+    return filterSample<P>(l, x, l.smoothed, o);
+  }
+};
+
+struct RestStep {
+  template <int P, class V>
+  LINDREL_ALWAYS_INLINE static V apply(LaneSection<V>& l, V x) {
+    return filterSample<P>(l, x, P ? l.restOdd : l.restEven, P ? l.offsetOdd : l.offsetEven);
+  }
+};
+
+// The wavefront over N sections: step t feeds sample t - s to section s, from the last section down so
+// each reads what the one before it made in the previous step.
+template <class V, class Step, int S, int Parity>
+LINDREL_ALWAYS_INLINE void waveSection(LaneSection<V>* l, V* carry, const double* pairs, int t, int channel) {
+  const V x = S == 0 ? Lane<V>::load(pairs, t, channel) : carry[S > 0 ? S - 1 : 0];
+  carry[S] = Step::template apply<Parity>(l[S], x);
+}
+
+// One full step with every section busy; TParity is the parity of t, so each section's sample parity
+// is known at compile time.
+template <class V, class Step, int N, int TParity, int... I>
+LINDREL_ALWAYS_INLINE void fullStep(LaneSection<V>* l, V* carry, double* pairs, int t, int channel, std::integer_sequence<int, I...>) {
+  (waveSection<V, Step, N - 1 - I, (TParity + N - 1 - I) & 1>(l, carry, pairs, t, channel), ...);
+  Lane<V>::store(pairs, t - (N - 1), channel, carry[N - 1]);
+}
+
+template <class V, class Step>
+inline void partialStep(LaneSection<V>* l, V* carry, double* pairs, int t, int lo, int hi, int last, int channel) {
+  for (int s = hi; s >= lo; --s) {
+    const V x = s <= 0 ? Lane<V>::load(pairs, t, channel) : carry[s - 1];
+    carry[s] = ((t - s) & 1) ? Step::template apply<1>(l[s], x) : Step::template apply<0>(l[s], x);
+  }
+  if (hi == last) Lane<V>::store(pairs, t - last, channel, carry[last]);
+}
+
+template <class V, class Step, int N>
+void runWave(LaneSection<V>* sections, double* pairs, int length, int channel, V* lastOut) {
+  LaneSection<V> l[N];
+  for (int s = 0; s < N; ++s) l[s] = sections[s];
+  V carry[N] = {};
+  const int steps = length + N - 1;
+  using Order = std::make_integer_sequence<int, N>;
+  int t = 0;
+  for (; t < steps && t < N - 1; ++t) partialStep<V, Step>(l, carry, pairs, t, t >= length ? t - length + 1 : 0, t, N - 1, channel);
+  if (t < length && (t & 1)) fullStep<V, Step, N, 1>(l, carry, pairs, t++, channel, Order{});
+  for (; t + 1 < length; t += 2) {
+    fullStep<V, Step, N, 0>(l, carry, pairs, t, channel, Order{});
+    fullStep<V, Step, N, 1>(l, carry, pairs, t + 1, channel, Order{});
+  }
+  if (t < length) fullStep<V, Step, N, 0>(l, carry, pairs, t++, channel, Order{});
+  for (; t < steps; ++t) partialStep<V, Step>(l, carry, pairs, t, t - length + 1, N - 1, N - 1, channel);
+  for (int s = 0; s < N; ++s) sections[s] = l[s];
+  for (int s = 0; s < N; ++s) lastOut[s] = carry[s];
+}
+
+template <class V, class Step>
+void runChainWith(LaneSection<V>* sections, int count, double* pairs, int length, int channel, V* lastOut) {
+  switch (count) {
+    case 1: runWave<V, Step, 1>(sections, pairs, length, channel, lastOut); break;
+    case 2: runWave<V, Step, 2>(sections, pairs, length, channel, lastOut); break;
+    case 3: runWave<V, Step, 3>(sections, pairs, length, channel, lastOut); break;
+    case 4: runWave<V, Step, 4>(sections, pairs, length, channel, lastOut); break;
+    case 5: runWave<V, Step, 5>(sections, pairs, length, channel, lastOut); break;
+    case 6: runWave<V, Step, 6>(sections, pairs, length, channel, lastOut); break;
+    case 7: runWave<V, Step, 7>(sections, pairs, length, channel, lastOut); break;
+    case 8: runWave<V, Step, 8>(sections, pairs, length, channel, lastOut); break;
+    case 9: runWave<V, Step, 9>(sections, pairs, length, channel, lastOut); break;
+    default: break;
+  }
+}
+
+// Runs `length` samples of the interleaved stream (channel 0 or 1 for V = double) through `count`
+// sections in order, in place. lastOut[s] receives each section's latest output. With `resting` every
+// section's glide is at rest (prepareRest answered true for all) and parities count from the stream start.
+template <class V>
+void runChain(LaneSection<V>* sections, int count, double* pairs, int length, int channel, V* lastOut, bool resting) {
+  if (length <= 0 || count <= 0) return;
+  if (resting) {
+    runChainWith<V, RestStep>(sections, count, pairs, length, channel, lastOut);
+    for (int s = 0; s < count; ++s) finishRest(sections[s], length);
+  } else {
+    runChainWith<V, GlideStep>(sections, count, pairs, length, channel, lastOut);
+  }
+  for (int s = 0; s < count; ++s) realignHistory(sections[s], length);
 }
 
 }  // namespace lindrel
