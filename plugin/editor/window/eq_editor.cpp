@@ -10,6 +10,7 @@
 #include "cycle_switch.h"
 #include "double_click_button.h"
 #include "engine/display_format.h"
+#include "editor_platform.h"
 #include "eq_effect.h"
 #include "kit/kit.h"
 #include "kit_colors.h"
@@ -83,7 +84,8 @@ void markMeter(CControl* meter) { meter->setValue(static_cast<float>(std::rand()
 
 }  // namespace
 
-EqEditor::EqEditor(EqEffect* owner) : AEffGUIEditor(owner), eqEffect(owner), background(new CBitmap(kBackgroundBitmap)) {
+EqEditor::EqEditor(EqEffect* owner)
+    : AEffGUIEditor(owner), eqEffect(owner), background((lindrel::editor::installEditorPlatform(), new CBitmap(kBackgroundBitmap))) {
   rect.top = 0;
   rect.left = 0;
   // The window is the background's size; the fixed size stands in should the picture be missing.
