@@ -92,6 +92,13 @@ struct Win32Window::Entry {
   }
 };
 
+LRESULT Win32Window::entryColours(HDC dc, HWND control) {
+  if (!entry || control != entry->edit) return 0;
+  SetTextColor(dc, entry->text);
+  SetBkColor(dc, entry->back);
+  return reinterpret_cast<LRESULT>(entry->brush);
+}
+
 std::optional<std::string> Win32Window::editText(const TextEntryRequest& request) {
   if (entry) return std::nullopt;
   // Inside the field's own frame line, which stays visible around the box.

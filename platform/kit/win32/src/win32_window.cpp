@@ -69,6 +69,9 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (client && !inGesture && client->windowWheel(CPoint(where.x, where.y), distance)) return 0;
       break;  // the host may scroll instead
     }
+    case WM_CTLCOLOREDIT:
+      if (LRESULT brush = entryColours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam))) return brush;
+      break;
     case WM_KEYDOWN: {
       if (!client || inGesture) break;
       CKeyCode key = keyCodeOf(wParam);

@@ -43,6 +43,8 @@ private:
   void mouseDown(WPARAM wParam, LPARAM lParam, long button);
   // While a control tracks the mouse the host's loop waits: paint what needs it meanwhile.
   void pumpPaints();
+  // WM_CTLCOLOREDIT for the entry's edit box: its field's colours.
+  LRESULT entryColours(HDC dc, HWND control);
 
   struct Entry;
   friend struct Entry;

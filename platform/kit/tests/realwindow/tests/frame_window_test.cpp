@@ -64,6 +64,14 @@ struct Record : CFrameEditor, CControlListener {
 
 class FrameWindow : public ::testing::Test {
 protected:
+  // One host window for the whole program, as a host keeps its window while the editor opens
+  // and closes in it (and a top-level window costs Wine seconds to take down without a window manager).
+  static void SetUpTestSuite() { sharedHost = new realwindow::HostWindow(kFrameRect.width() + 40, kFrameRect.height() + 40); }
+  static void TearDownTestSuite() {
+    delete sharedHost;
+    sharedHost = nullptr;
+  }
+
   void SetUp() override {
     ASSERT_TRUE(host.isOpen()) << "no host window";
     kit::installWindowBackend();
@@ -132,7 +140,8 @@ protected:
   Point at(int x, int y) const { return host.toScreen(x, y); }
   Point centreOf(const CRect& r) const { return at((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
 
-  realwindow::HostWindow host{kFrameRect.width() + 40, kFrameRect.height() + 40};
+  static realwindow::HostWindow* sharedHost;
+  realwindow::HostWindow& host = *sharedHost;
   realwindow::Input input;
   Record record;
   std::unique_ptr<CFrame> frame;
@@ -145,6 +154,8 @@ protected:
   std::mutex failureLock;
   std::string failure;
 };
+
+realwindow::HostWindow* FrameWindow::sharedHost = nullptr;
 
 TEST_F(FrameWindow, OpensAtItsSizeAndShowsTheFrameBuffer) {
   const realwindow::Size size = host.childSize();
