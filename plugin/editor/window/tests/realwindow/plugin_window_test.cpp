@@ -1,0 +1,218 @@
+// The built plug-in's editor in a real window: opened through the dispatcher in a host's
+// top-level window, seen in pictures of the screen and driven by real input, with a host
+// callback that records what the plug-in tells its host.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kit/bmp_decoder.h"
+#include "plugin_library.h"
+#include "realwindow/harness.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using realwindow::Point;
+
+struct HostCall {
+  VstInt32 opcode;
+  VstInt32 index;
+  float opt;
+};
+
+std::mutex callsLock;
+std::vector<HostCall> calls;
+
+VstIntPtr VSTCALLBACK recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt) {
+  std::lock_guard<std::mutex> lock(callsLock);
+  calls.push_back({opcode, index, opt});
+  return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+std::vector<HostCall> heard(VstInt32 opcode, VstInt32 index) {
+  std::lock_guard<std::mutex> lock(callsLock);
+  std::vector<HostCall> found;
+  for (const HostCall& call : calls)
+    if (call.opcode == opcode && call.index == index) found.push_back(call);
+  return found;
+}
+
+// The build's paths are Unix ones; a Windows program under Wine reaches them on drive Z:.
+std::string nativePath(std::string path) {
+#ifdef _WIN32
+  if (!path.empty() && path[0] == '/') {
+    for (char& c : path)
+      if (c == '/') c = '\\';
+    path = "Z:" + path;
+  }
+#endif
+  return path;
+}
+
+kit::DecodedImage backgroundPicture() {
+  std::ifstream file(nativePath(LINDREL_BACKGROUND_BMP), std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  return kit::decodeBmp(bytes);
+}
+
+// Points of the layout, window coordinates.
+constexpr Point kMiddleSwitch{321, 191};
+constexpr Point kMiddleGainKnob{302, 319};
+constexpr int kMiddleSwitchIndex = 20;
+constexpr int kMiddleGainIndex = 23;
+
+class PluginWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(library.loaded()) << library.error();
+    auto entry = library.entry("VSTPluginMain");
+    ASSERT_NE(entry, nullptr);
+    effect = entry(recordingHost);
+    ASSERT_NE(effect, nullptr);
+    dispatch(effOpen);
+    ASSERT_TRUE(effect->flags & effFlagsHasEditor);
+    ERect* rect = nullptr;
+    ASSERT_EQ(dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    width = rect->right - rect->left;
+    height = rect->bottom - rect->top;
+    host = std::make_unique<realwindow::HostWindow>(width, height, "Orvik Lindrel");
+    ASSERT_TRUE(host->isOpen());
+    openEditor();
+  }
+
+  void TearDown() override {
+    if (person.joinable()) person.join();
+    if (effect) {
+      dispatch(effEditClose);
+      dispatch(effClose);
+    }
+    host.reset();
+  }
+
+  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f) {
+    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+  }
+  // What a host's editor timer does.
+  void idle() {
+    dispatch(effEditIdle);
+    dispatch(effIdle);
+  }
+  void openEditor() {
+    ASSERT_EQ(dispatch(effEditOpen, 0, 0, host->parentPointer()), 1);
+    settle();
+  }
+  void settle() { host->runFor(300ms, [this] { idle(); }); }
+  bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 8s) {
+    return host->runUntil(done, timeout, [this] { idle(); }, 40);
+  }
+  void act(std::function<bool(realwindow::Input&)> steps) {
+    personDone = false;
+    person = std::thread([this, steps = std::move(steps)] {
+      if (!steps(input)) {
+        std::lock_guard<std::mutex> lock(failureLock);
+        failure = input.lastError();
+        input.releaseAll();
+      }
+      personDone = true;
+    });
+  }
+  void finish() {
+    runUntil([this] { return personDone.load(); });
+    person.join();
+    std::lock_guard<std::mutex> lock(failureLock);
+    EXPECT_EQ(failure, "") << "input step failed";
+  }
+  Point at(Point p) const { return host->toScreen(p.x, p.y); }
+  float parameter(int index) { return effect->getParameter(effect, index); }
+
+  PluginLibrary library{nativePath(LINDREL_PLUGIN_FILE)};
+  AEffect* effect = nullptr;
+  int width = 0;
+  int height = 0;
+  std::unique_ptr<realwindow::HostWindow> host;
+  realwindow::Input input;
+  std::thread person;
+  std::atomic<bool> personDone{false};
+  std::mutex failureLock;
+  std::string failure;
+};
+
+TEST_F(PluginWindow, OpensAtItsRectangleOverTheBackground) {
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 437);
+  const realwindow::Size child = host->childSize();
+  EXPECT_EQ(child.width, 640);
+  EXPECT_EQ(child.height, 437);
+
+  const kit::PixelBuffer picture = host->picture();
+  realwindow::savePicture(picture, "editor-opened.png");
+  ASSERT_EQ(picture.width, 640);
+  ASSERT_EQ(picture.height, 437);
+  // Where no control lies the window shows the background picture itself.
+  const kit::DecodedImage background = backgroundPicture();
+  ASSERT_EQ(background.width, 640);
+  for (const Point p : {Point{2, 2}, Point{637, 2}, Point{2, 434}, Point{637, 434}, Point{320, 20}, Point{600, 160}})
+    EXPECT_EQ(picture.at(p.x, p.y), background.at(p.x, p.y) & 0xFFFFFFu) << "at " << p.x << "," << p.y;
+  // And the controls lie over it: the window is not just the background.
+  long differing = 0;
+  for (int y = 0; y < 437; ++y)
+    for (int x = 0; x < 640; ++x) differing += picture.at(x, y) != (background.at(x, y) & 0xFFFFFFu);
+  EXPECT_GT(differing, 2000);
+}
+
+TEST_F(PluginWindow, ClickAndDragEditParametersThatTheHostHears) {
+  const float switchBefore = parameter(kMiddleSwitchIndex);
+  act([this](realwindow::Input& in) { return in.click(at(kMiddleSwitch)); });
+  EXPECT_TRUE(runUntil([&] { return parameter(kMiddleSwitchIndex) != switchBefore; })) << "the click did not reach the switch";
+  finish();
+  const float switchAfter = switchBefore < 0.5f ? 1.0f : 0.0f;
+  EXPECT_EQ(parameter(kMiddleSwitchIndex), switchAfter);
+  const std::vector<HostCall> switchEdits = heard(audioMasterAutomate, kMiddleSwitchIndex);
+  ASSERT_EQ(switchEdits.size(), 1u);
+  EXPECT_EQ(switchEdits[0].opt, switchAfter);
+
+  settle();
+  const kit::PixelBuffer before = host->picture();
+  const float gainBefore = parameter(kMiddleGainIndex);
+  act([this](realwindow::Input& in) {
+    return in.drag(at(kMiddleGainKnob), at(Point{kMiddleGainKnob.x, kMiddleGainKnob.y - 40}), 8);
+  });
+  finish();
+  settle();
+  EXPECT_GT(parameter(kMiddleGainIndex), gainBefore) << "dragged up, the gain rises";
+  EXPECT_EQ(heard(audioMasterBeginEdit, kMiddleGainIndex).size(), 1u);
+  EXPECT_EQ(heard(audioMasterEndEdit, kMiddleGainIndex).size(), 1u);
+  const std::vector<HostCall> gainEdits = heard(audioMasterAutomate, kMiddleGainIndex);
+  ASSERT_FALSE(gainEdits.empty());
+  EXPECT_EQ(gainEdits.back().opt, parameter(kMiddleGainIndex));
+
+  const kit::PixelBuffer after = host->picture();
+  realwindow::savePicture(after, "editor-edited.png");
+  int knobPixels = 0;
+  for (int y = 302; y < 337; ++y)
+    for (int x = 285; x < 320; ++x) knobPixels += before.at(x, y) != after.at(x, y);
+  EXPECT_GT(knobPixels, 10) << "the knob did not turn on the screen";
+}
+
+TEST_F(PluginWindow, ClosingAndOpeningAgainGivesTheSameWindow) {
+  const kit::PixelBuffer first = host->picture();
+  dispatch(effEditClose);
+  host->runFor(200ms);
+  EXPECT_EQ(host->childSize().width, 0) << "the editor's window is gone";
+  openEditor();
+  const kit::PixelBuffer second = host->picture();
+  realwindow::savePicture(second, "editor-reopened.png");
+  ASSERT_EQ(second.pixels.size(), first.pixels.size());
+  long differing = 0;
+  for (std::size_t i = 0; i < first.pixels.size(); ++i) differing += first.pixels[i] != second.pixels[i];
+  EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
