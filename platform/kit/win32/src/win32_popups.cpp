@@ -34,7 +34,7 @@ COLORREF colourOf(const CColor& c) { return RGB(c.red, c.green, c.blue); }
 }  // namespace
 
 long Win32Window::popupMenu(const PopupMenuRequest& request) {
-  if (request.items.empty()) return -1;
+  if (!window || request.items.empty()) return -1;
   HMENU menu = CreatePopupMenu();
   if (!menu) return -1;
   for (std::size_t i = 0; i < request.items.size(); ++i) {
@@ -100,7 +100,7 @@ LRESULT Win32Window::entryColours(HDC dc, HWND control) {
 }
 
 std::optional<std::string> Win32Window::editText(const TextEntryRequest& request) {
-  if (entry) return std::nullopt;
+  if (!window || entry) return std::nullopt;
   // Inside the field's own frame line, which stays visible around the box.
   CRect box = request.rect;
   if (box.width() > 4 && box.height() > 4) box = CRect(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1);

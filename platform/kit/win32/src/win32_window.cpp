@@ -8,22 +8,21 @@ namespace kit::win32 {
 
 std::unique_ptr<Win32Window> Win32Window::create(HWND parent, const CRect& size) {
   if (!parent || !IsWindow(parent) || size.isEmpty() || !acquireFrameClass()) return nullptr;
+  // From here the class is the window's to release, even if creation fails.
   std::unique_ptr<Win32Window> created(new Win32Window);
   created->window = CreateWindowExA(0, frameClassName(), "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
                                     size.width(), size.height(), parent, nullptr, moduleInstance(), created.get());
-  if (!created->window) {
-    releaseFrameClass();
-    return nullptr;
-  }
+  if (!created->window) return nullptr;
   return created;
 }
 
 Win32Window::~Win32Window() {
-  if (!window) return;
-  // No message reaches this object from here on.
-  SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-  if (GetCapture() == window) ReleaseCapture();
-  DestroyWindow(window);
+  if (window) {
+    // No message reaches this object from here on.
+    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    if (GetCapture() == window) ReleaseCapture();
+    DestroyWindow(window);
+  }
   releaseFrameClass();
 }
 
@@ -34,6 +33,12 @@ LRESULT CALLBACK Win32Window::windowProc(HWND hwnd, UINT message, WPARAM wParam,
   }
   auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    // Destroyed with its parent before the frame went: nothing may use the handle any more.
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+    self->window = nullptr;
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
   if (!self->window) self->window = hwnd;  // messages sent while CreateWindowEx runs
   return self->handleMessage(message, wParam, lParam);
 }
@@ -99,6 +104,7 @@ void Win32Window::paint() {
 }
 
 void Win32Window::present(const PixelBuffer& frameBuffer, const CRect& area) {
+  if (!window) return;  // a null handle would invalidate the whole screen
   CRect shown = area;
   shown.bound(CRect(0, 0, frameBuffer.width, frameBuffer.height));
   if (shown.isEmpty()) return;
@@ -147,6 +153,7 @@ void Win32Window::pumpPaints() {
 }
 
 CPoint Win32Window::mouseLocation() {
+  if (!window) return CPoint();
   POINT where{};
   GetCursorPos(&where);
   ScreenToClient(window, &where);
@@ -155,6 +162,7 @@ CPoint Win32Window::mouseLocation() {
 
 long Win32Window::mouseButtons() {
   pumpPaints();
+  if (!window) return 0;  // gone with its parent: any gesture ends
   // A drag loop polls without pause; when nothing changed, wait for input (or a few ms).
   if (unchangedPolls > 0) MsgWaitForMultipleObjects(0, nullptr, FALSE, 8, QS_MOUSE | QS_KEY | QS_PAINT);
   // The asynchronous state is the physical buttons': with swapped buttons the left one is VK_RBUTTON.
