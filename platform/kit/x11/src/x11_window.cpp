@@ -61,10 +61,8 @@ std::unique_ptr<X11Window> X11Window::create(unsigned long parentWindow, const C
     if (created->window) return created;
     return nullptr;  // its destructor closed the display
   }
-  {
-    ErrorTrap trap(display);
-    XCloseDisplay(display);
-  }
+  ErrorTrap trap(display, false);
+  XCloseDisplay(display);
   return nullptr;
 }
 
