@@ -81,6 +81,10 @@ void printUsage(std::FILE* stream) {
       "           runs the validation suite; exits non-zero on any failure\n"
       "  demo     [--plugin PATH] [--out DIR]\n"
       "           processes a generated signal with factory programs; writes audio and plots\n"
+      "  editor   --png FILE [--plugin PATH] [--program N|NAME] [--set INDEX=VALUE]...\n"
+      "           draws the plug-in's editor into a PNG (on a private Xvfb)\n"
+      "  edit     [--plugin PATH] [--program N|NAME] [--set INDEX=VALUE]...\n"
+      "           opens the plug-in's editor in a window on the desktop until it is closed\n"
       "\n"
       "Programs are numbered from 1 as `lindrel info` lists them; parameter indices start at 0 and\n"
       "values are normalised from 0 to 1. Without --plugin, our own Orvik_Lindrel build is used.\n",

@@ -12,5 +12,7 @@ int runResponse(const std::vector<std::string>& arguments);
 int runBench(const std::vector<std::string>& arguments);
 int runValidate(const std::vector<std::string>& arguments);
 int runDemo(const std::vector<std::string>& arguments);
+int runEditor(const std::vector<std::string>& arguments);
+int runEdit(const std::vector<std::string>& arguments);
 
 }  // namespace lindrel::tool

@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
     if (command == "bench") return runBench(arguments);
     if (command == "validate") return runValidate(arguments);
     if (command == "demo") return runDemo(arguments);
+    if (command == "editor") return runEditor(arguments);
+    if (command == "edit") return runEdit(arguments);
     throw UsageError("unknown command \"" + command + "\"");
   } catch (const UsageError& error) {
     std::fprintf(stderr, "lindrel: %s (see lindrel --help)\n", error.what());
