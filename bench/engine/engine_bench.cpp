@@ -171,26 +171,33 @@ void BM_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_Floor)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
 
-// How fast this machine is right now: one dependent double add is 4 cycles on an idle core. On a
-// loaded host (shared cores, stolen time) every figure above grows by the same factor as this one.
-void BM_DependentAdd(benchmark::State& state) {
-  double x = 1.0;
+// How fast this machine is right now: eight independent vector adds take 4 cycles on an idle core
+// (2 ns at 2 GHz). On a loaded host (shared cores, stolen time) the figures above grow with this one.
+void BM_MachineSpeed(benchmark::State& state) {
+  Pair a[8];
+  for (Pair& x : a) x = Pair::both(1.0);
+  const Pair d = Pair::both(1e-12);
   for (auto _ : state) {
-    for (int i = 0; i < 1000; ++i) {
-      x += 1e-12;
-      benchmark::DoNotOptimize(x);
+    for (int i = 0; i < 100; ++i) {
+      a[0] += d; a[1] += d; a[2] += d; a[3] += d; a[4] += d; a[5] += d; a[6] += d; a[7] += d;
+#if defined(__SSE2__)
+      __asm__ volatile("" : "+x"(a[0].v), "+x"(a[1].v), "+x"(a[2].v), "+x"(a[3].v), "+x"(a[4].v), "+x"(a[5].v),
+                       "+x"(a[6].v), "+x"(a[7].v));
+#endif
     }
   }
-  state.counters["ns_per_add"] =
-      benchmark::Counter(1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  for (Pair& x : a) benchmark::DoNotOptimize(x);
+  state.counters["ns_per_8_adds"] =
+      benchmark::Counter(100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_DependentAdd)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); });
+BENCHMARK(BM_MachineSpeed)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); });
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       auto it = r.counters.find("ns_per_frame");
+      if (it == r.counters.end()) it = r.counters.find("ns_per_8_adds");
       if (it != r.counters.end() && r.aggregate_name == "min") {
         std::string name = r.run_name.str();
         name = name.substr(0, name.find("/repeats"));
@@ -213,6 +220,9 @@ int main(int argc, char** argv) {
   if (bands != reporter.nsPerFrame.end() && floor != reporter.nsPerFrame.end())
     std::printf("all seven bands on: %.2f ns/frame, floor %.2f ns/frame, ratio %.2f\n", bands->second, floor->second,
                 bands->second / floor->second);
+  const auto speed = reporter.nsPerFrame.find("BM_MachineSpeed");
+  if (speed != reporter.nsPerFrame.end())
+    std::printf("machine speed: 8 independent adds in %.2f ns (2.00 on an idle 2 GHz core)\n", speed->second);
   const auto silence = reporter.nsPerFrame.find("BM_SilenceAfterBurst/512");
   if (bands != reporter.nsPerFrame.end() && silence != reporter.nsPerFrame.end())
     std::printf("silence after a burst: %.2f ns/frame, %.2f of noise\n", silence->second,
