@@ -171,12 +171,12 @@ long X11Window::popupMenu(const PopupMenuRequest& request) {
 
 std::optional<std::string> X11Window::editText(const TextEntryRequest& request) {
   if (!window || gone) return std::nullopt;
+  ErrorTrap trap(display, false);
   CRect box = request.rect;
   XWindowAttributes own{};
   if (!XGetWindowAttributes(display, window, &own)) return std::nullopt;
   box.bound(CRect(0, 0, own.width, own.height));
   if (box.isEmpty()) return std::nullopt;
-  ErrorTrap trap(display, false);
   DispatchScope scope(dispatchDepth);
 
   XSetWindowAttributes attributes{};

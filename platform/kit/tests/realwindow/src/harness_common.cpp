@@ -92,6 +92,10 @@ std::optional<MenuWindow> Input::waitForMenu() {
   return menu;
 }
 
+bool Input::waitForMenuClosed() {
+  return waitFor([&] { return !impl->platform.openMenu().has_value(); }, "the popup menu closed");
+}
+
 void Input::releaseAll() {
   std::string ignored;
   impl->platform.runXdotool({"mouseup", "1", "keyup", "shift", "keyup", "ctrl", "keyup", "alt"}, ignored);

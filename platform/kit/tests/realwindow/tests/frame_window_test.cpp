@@ -194,6 +194,15 @@ TEST_F(FrameWindow, ClickTogglesTheButtonAndTheWindowShowsIt) {
   EXPECT_EQ(host.picture().at(25, 20), kButtonOff);
 }
 
+TEST_F(FrameWindow, BothClicksOfADoubleClickReachTheButton) {
+  // The second one comes as a double-click message on Windows.
+  act([this](realwindow::Input& in) { return in.click(centreOf(kButtonRect)) && in.click(centreOf(kButtonRect)); });
+  EXPECT_TRUE(runUntil([this] { return personDone.load() && record.changesOf(1) == 2; }));
+  finish();
+  EXPECT_EQ(record.changesOf(1), 2);
+  EXPECT_EQ(button->getValue(), 0.f);
+}
+
 TEST_F(FrameWindow, DragMovesTheKnobWhileTheWindowKeepsPainting) {
   const kit::PixelBuffer before = host.picture();
   // 40 pixels up: a linear drag's 200-pixel range gives a fifth of it.
@@ -218,7 +227,7 @@ TEST_F(FrameWindow, DragMovesTheKnobWhileTheWindowKeepsPainting) {
       ASSERT_EQ(after.at(x, y), frame->getFrameBuffer().at(x, y)) << "at " << x << "," << y;
 }
 
-TEST_F(FrameWindow, TextEntryEndsByEnterAndEscapeCancels) {
+TEST_F(FrameWindow, TextEntryKeptByEnterOrAClickOutsideAndDroppedByEscape) {
   act([this](realwindow::Input& in) {
     if (!in.click(centreOf(kFieldRect)) || !in.waitForTextEntry(host)) return false;
     realwindow::savePicture(realwindow::screenPicture(), "text-entry-open.png");
@@ -237,6 +246,14 @@ TEST_F(FrameWindow, TextEntryEndsByEnterAndEscapeCancels) {
   settle();
   EXPECT_STREQ(field->getText(), "42.5");
   EXPECT_EQ(record.changesOf(3), 1) << "a cancelled entry told the listener";
+
+  personDone = false;
+  act([this](realwindow::Input& in) {
+    return in.click(centreOf(kFieldRect)) && in.waitForTextEntry(host) && in.type("3") && in.click(at(20, 100));
+  });
+  EXPECT_TRUE(runUntil([this] { return record.changesOf(3) == 2; })) << "a click outside did not end the entry";
+  finish();
+  EXPECT_STREQ(field->getText(), "3");
 }
 
 TEST_F(FrameWindow, PopupMenuChoosesTheClickedEntry) {
@@ -260,6 +277,17 @@ TEST_F(FrameWindow, PopupMenuChoosesTheClickedEntry) {
   finish();
   EXPECT_EQ(menu->getCurrent(), 2);
   EXPECT_EQ(menu->getValue(), 2.f);
+}
+
+TEST_F(FrameWindow, PopupMenuClosedByAClickOutsideChoosesNothing) {
+  act([this](realwindow::Input& in) {
+    return in.click(centreOf(kMenuRect)) && in.waitForMenu() && in.click(at(20, 100)) && in.waitForMenuClosed() &&
+           in.click(centreOf(kButtonRect));
+  });
+  EXPECT_TRUE(runUntil([this] { return record.changesOf(1) == 1; })) << "the window did not take clicks again";
+  finish();
+  EXPECT_EQ(record.changesOf(4), 0);
+  EXPECT_EQ(menu->getCurrent(), 0);
 }
 
 }  // namespace

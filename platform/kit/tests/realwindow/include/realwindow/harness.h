@@ -116,8 +116,9 @@ public:
   // Waits (bounded) until an editor's edit box has the keyboard: the focus on a window two
   // levels below the host's (host, frame, edit box), so that typing reaches it.
   bool waitForTextEntry(const HostWindow& host);
-  // Waits (bounded) for a popup menu to be shown on the screen.
+  // Waits (bounded) for a popup menu to be shown on the screen, or to be gone from it.
   std::optional<MenuWindow> waitForMenu();
+  bool waitForMenuClosed();
 
   const std::string& lastError() const { return error; }
 
