@@ -71,7 +71,10 @@ void configure(Engine& e, Setup setup, bool fat, int mode) {
 
 constexpr int kRate = 44100;
 
-void runEngine(benchmark::State& state, Setup setup, bool fat, int mode, bool silenceAfterBurst) {
+enum class Moving { Nothing, OneBand, AllBands };
+
+void runEngine(benchmark::State& state, Setup setup, bool fat, int mode, bool silenceAfterBurst,
+               Moving moving = Moving::Nothing) {
   const int block = static_cast<int>(state.range(0));
   auto engine = std::make_unique<Engine>();
   configure(*engine, setup, fat, mode);
@@ -90,7 +93,15 @@ void runEngine(benchmark::State& state, Setup setup, bool fat, int mode, bool si
     std::fill(inR.begin(), inR.end(), 0.0f);
   }
   size_t at = 0;
+  bool flip = false;
   for (auto _ : state) {
+    if (moving != Moving::Nothing) {  // automation from another thread: its design work is not counted
+      state.PauseTiming();
+      flip = !flip;
+      if (moving == Moving::OneBand) engine->set(kMiddleFreq, flip ? 0.45 : 0.55);
+      else engine->set(kRange, flip ? 0.80 : 0.83);
+      state.ResumeTiming();
+    }
     if (at + block > span) at = 0;
     pass(at, block);
     at += block;
@@ -114,12 +125,17 @@ void BM_AllBands(benchmark::State& s) { runEngine(s, Setup::AllBands, false, 0, 
 void BM_AllBandsFat(benchmark::State& s) { runEngine(s, Setup::AllBands, true, 0, false); }
 void BM_AllBandsMode(benchmark::State& s) { runEngine(s, Setup::AllBands, false, static_cast<int>(s.range(1)), false); }
 void BM_SilenceAfterBurst(benchmark::State& s) { runEngine(s, Setup::AllBands, false, 0, true); }
+// Glides that never come to rest: one band automated, or every gain band (through Range).
+void BM_OneBandGliding(benchmark::State& s) { runEngine(s, Setup::AllBands, false, 0, false, Moving::OneBand); }
+void BM_AllBandsGliding(benchmark::State& s) { runEngine(s, Setup::AllBands, false, 0, false, Moving::AllBands); }
 
 BENCHMARK(BM_PowerOff)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
 BENCHMARK(BM_BandsOff)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
 BENCHMARK(BM_AllBands)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512)->Arg(64)->Arg(4096);
 BENCHMARK(BM_AllBandsFat)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
 BENCHMARK(BM_AllBandsMode)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->ArgsProduct({{512}, {1, 2, 3, 4, 5, 6, 7}});
+BENCHMARK(BM_OneBandGliding)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
+BENCHMARK(BM_AllBandsGliding)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
 BENCHMARK(BM_SilenceAfterBurst)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
 
 // The floor: the same nine sections per channel, both channels in one vector, in the engine's own

@@ -380,22 +380,21 @@ void Equaliser::processBlock(const float* const* inputs, float* const* outputs, 
     LaneSection<double> lanesL[kMaxChain], lanesR[kMaxChain];
     Pair lastPair[kMaxChain];
     double lastL[kMaxChain], lastR[kMaxChain];
-    bool resting = true;
     if (together) {
       for (int s = 0; s < count; ++s) {
         loadLane(pairs[s], audio_[chainL[s]], audio_[chainL[s] + 1]);
-        resting = prepareRest(pairs[s]) && resting;
+        prepareRest(pairs[s]);
       }
     } else {
       if (leftOn)
         for (int s = 0; s < count; ++s) {
           loadLane(lanesL[s], audio_[chainL[s]]);
-          resting = prepareRest(lanesL[s]) && resting;
+          prepareRest(lanesL[s]);
         }
       if (rightOn)
         for (int s = 0; s < count; ++s) {
           loadLane(lanesR[s], audio_[chainL[s] + 1]);
-          resting = prepareRest(lanesR[s]) && resting;
+          prepareRest(lanesR[s]);
         }
     }
     bool ran = false;
@@ -417,10 +416,10 @@ void Equaliser::processBlock(const float* const* inputs, float* const* outputs, 
       if (count > 0 && length > 0) {
         ran = true;
         if (together) {
-          runChain(pairs, count, stream, length, 0, lastPair, resting);
+          runChain(pairs, count, stream, length, 0, lastPair);
         } else {
-          if (leftOn) runChain(lanesL, count, stream, length, 0, lastL, resting);
-          if (rightOn) runChain(lanesR, count, stream, length, 1, lastR, resting);
+          if (leftOn) runChain(lanesL, count, stream, length, 0, lastL);
+          if (rightOn) runChain(lanesR, count, stream, length, 1, lastR);
         }
       }
       const Pair g = Pair::both(gain);

@@ -35,6 +35,7 @@ struct LaneSection {
   // At rest: the sets (and offsets) of the even and the odd samples from the start of the stream.
   V restEven[5], restOdd[5];
   V offsetEven, offsetOdd;
+  bool resting;
 };
 
 template <class V>
@@ -139,8 +140,10 @@ bool prepareRest(LaneSection<V>& l) {
     first[c] = l.smoothed[c] + (l.target[c] - l.smoothed[c]) * l.step + o1;
     second[c] = first[c] + (l.target[c] - first[c]) * l.step + o2;
   }
+  l.resting = false;
   for (int c = 0; c < 5; ++c)
     if (!sameBits(second[c], l.smoothed[c])) return false;
+  l.resting = true;
   for (int c = 0; c < 5; ++c) {
     l.restEven[c] = first[c];
     l.restOdd[c] = second[c];
@@ -193,6 +196,15 @@ struct RestStep {
   template <int P, class V>
   LINDREL_ALWAYS_INLINE static V apply(LaneSection<V>& l, V x) {
     return filterSample<P>(l, x, P ? l.restOdd : l.restEven, P ? l.offsetOdd : l.offsetEven);
+  }
+};
+
+// Some sections at rest, others gliding (after a change to one band): each takes its own step; the
+// branch goes the same way all block long.
+struct MixedStep {
+  template <int P, class V>
+  LINDREL_ALWAYS_INLINE static V apply(LaneSection<V>& l, V x) {
+    return l.resting ? RestStep::apply<P>(l, x) : GlideStep::apply<P>(l, x);
   }
 };
 
@@ -258,18 +270,20 @@ void runChainWith(LaneSection<V>* sections, int count, double* pairs, int length
 }
 
 // Runs `length` samples of the interleaved stream (channel 0 or 1 for V = double) through `count`
-// sections in order, in place. lastOut[s] receives each section's latest output. With `resting` every
-// section's glide is at rest (prepareRest answered true for all) and parities count from the stream start.
+// sections in order, in place. lastOut[s] receives each section's latest output. prepareRest must have
+// run on every section first; parities count from the stream start.
 template <class V>
-void runChain(LaneSection<V>* sections, int count, double* pairs, int length, int channel, V* lastOut, bool resting) {
+void runChain(LaneSection<V>* sections, int count, double* pairs, int length, int channel, V* lastOut) {
   if (length <= 0 || count <= 0) return;
-  if (resting) {
-    runChainWith<V, RestStep>(sections, count, pairs, length, channel, lastOut);
-    for (int s = 0; s < count; ++s) finishRest(sections[s], length);
-  } else {
-    runChainWith<V, GlideStep>(sections, count, pairs, length, channel, lastOut);
+  int resting = 0;
+  for (int s = 0; s < count; ++s) resting += sections[s].resting ? 1 : 0;
+  if (resting == count) runChainWith<V, RestStep>(sections, count, pairs, length, channel, lastOut);
+  else if (resting == 0) runChainWith<V, GlideStep>(sections, count, pairs, length, channel, lastOut);
+  else runChainWith<V, MixedStep>(sections, count, pairs, length, channel, lastOut);
+  for (int s = 0; s < count; ++s) {
+    if (sections[s].resting) finishRest(sections[s], length);
+    realignHistory(sections[s], length);
   }
-  for (int s = 0; s < count; ++s) realignHistory(sections[s], length);
 }
 
 }  // namespace lindrel

@@ -39,8 +39,12 @@ TEST(ChainReference, BlockKernelsDoTheArithmeticOfProcessSample) {
     Stereo out(frames);
     // Odd and even block sizes, across the glide and the rest.
     const int blocks[] = {1, 7, 512, 333, 64, 4096, 2, 129};
-    size_t at = 0;
+    size_t at = 0, changeAt = 0;
     for (int k = 0; at < frames; ++k) {
+      if (changeAt == 0 && at > frames * 3 / 4) {  // one band glides again while the others rest
+        changeAt = at;
+        rig.set(kMiddleFreq, 0.3);
+      }
       const int n = static_cast<int>(std::min<size_t>(blocks[(k / 16) % 8], frames - at));
       const float* ins[2] = {in.left.data() + at, in.right.data() + at};
       float* outs[2] = {out.left.data() + at, out.right.data() + at};
@@ -48,6 +52,16 @@ TEST(ChainReference, BlockKernelsDoTheArithmeticOfProcessSample) {
       at += n;
     }
     for (size_t i = 0; i < frames; ++i) {
+      if (i == changeAt) {
+        for (int c = 0; c < 2; ++c) {
+          const FilterSection& design = rig.eq.section(kMiddleSections + c);
+          FilterSection& ref = c == 0 ? left[2] : right[2];
+          ref.setRate(design.rate());
+          ref.setFrequency(design.frequency());
+          ref.setQ(design.q());
+          ref.setGain(design.gain());
+        }
+      }
       double subs[2][2];
       int count = 1;
       if (fat) {
