@@ -140,6 +140,15 @@ Size HostWindow::childSize() const {
   return Size{rect.right - rect.left, rect.bottom - rect.top};
 }
 
+double processSeconds() {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0.0;
+  const auto seconds = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
 kit::PixelBuffer screenPicture() {
   HDC dc = GetDC(nullptr);
   kit::PixelBuffer picture = readBack(dc, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cmath>
 #include <mutex>
 #include <string>
@@ -201,6 +202,35 @@ TEST_F(FrameWindow, BothClicksOfADoubleClickReachTheButton) {
   finish();
   EXPECT_EQ(record.changesOf(1), 2);
   EXPECT_EQ(button->getValue(), 0.f);
+}
+
+TEST_F(FrameWindow, ShiftHeldThroughADragReachesTheKnob) {
+  // Read from the press and polled during the drag: the fine mode, ten times finer.
+  act([this](realwindow::Input& in) {
+    const bool dragged = in.keyDown("shift") && in.drag(at(80, 95), at(80, 55), 8);
+    return in.keyUp("shift") && dragged;
+  });
+  EXPECT_TRUE(runUntil([this] { return personDone.load(); }));
+  finish();
+  EXPECT_NEAR(knob->getValue(), 0.52f, 1e-4f);
+}
+
+TEST_F(FrameWindow, AButtonHeldStillCostsLittleProcessor) {
+  // The drag loop polls; with nothing moving it must wait for input, not spin.
+  double spent = -1;
+  act([this, &spent](realwindow::Input& in) {
+    if (!in.moveTo(at(80, 80)) || !in.press(1)) return false;
+    std::this_thread::sleep_for(100ms);
+    const double before = realwindow::processSeconds();
+    std::this_thread::sleep_for(1000ms);
+    spent = realwindow::processSeconds() - before;
+    return in.release(1);
+  });
+  EXPECT_TRUE(runUntil([this] { return personDone.load(); }));
+  finish();
+  EXPECT_GE(spent, 0.0);
+  EXPECT_LT(spent, 0.3) << "processor seconds in one second of a held button";
+  std::printf("processor time while a button was held still for 1 s: %.3f s\n", spent);
 }
 
 TEST_F(FrameWindow, DragMovesTheKnobWhileTheWindowKeepsPainting) {

@@ -86,6 +86,9 @@ private:
 // The whole screen, popups included.
 kit::PixelBuffer screenPicture();
 
+// Processor time this process has used, user and system, in seconds.
+double processSeconds();
+
 // Writes a PNG into the folder named by REALWINDOW_PICTURES (else the current one); the path
 // written, or empty on failure.
 std::string savePicture(const kit::PixelBuffer& picture, const std::string& name);
