@@ -201,6 +201,23 @@ TEST_F(PluginWindow, ClickAndDragEditParametersThatTheHostHears) {
   EXPECT_GT(knobPixels, 10) << "the knob did not turn on the screen";
 }
 
+TEST_F(PluginWindow, TypedValueIsSentAndShownInItsOwnForm) {
+  // The LowCut Freq field under its knob.
+  act([this](realwindow::Input& in) {
+    return in.click(at(Point{57, 261})) && in.waitForTextEntry(*host) && in.type("440") && in.key("Return");
+  });
+  EXPECT_TRUE(runUntil([] { return !heard(audioMasterAutomate, 9).empty(); })) << "the entry did not end";
+  finish();
+  settle();
+  char display[64] = {};
+  dispatch(effGetParamDisplay, 9, 0, display);
+  EXPECT_STREQ(display, "440Hz");
+  const std::vector<HostCall> sent = heard(audioMasterAutomate, 9);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].opt, parameter(9));
+  realwindow::savePicture(host->picture(), "editor-typed.png");
+}
+
 TEST_F(PluginWindow, ClosingAndOpeningAgainGivesTheSameWindow) {
   const kit::PixelBuffer first = host->picture();
   dispatch(effEditClose);
