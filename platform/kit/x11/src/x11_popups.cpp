@@ -215,7 +215,11 @@ std::optional<std::string> X11Window::editText(const TextEntryRequest& request) 
       if (event.type == ButtonPress) {
         const bool onEntry = event.xbutton.window == entry && event.xbutton.x >= 0 && event.xbutton.y >= 0 &&
                              event.xbutton.x < box.width() && event.xbutton.y < box.height();
-        if (!onEntry) ending = Ending::commit;  // a click outside ends the entry and is spent on that
+        if (!onEntry) {
+          ending = Ending::commit;
+          // A click elsewhere in the frame then goes on to the control it was meant for.
+          if (event.xbutton.window == window) XPutBackEvent(display, &event);
+        }
         continue;
       }
       if (event.xany.window == window) {

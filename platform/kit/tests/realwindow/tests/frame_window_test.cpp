@@ -279,11 +279,15 @@ TEST_F(FrameWindow, TextEntryKeptByEnterOrAClickOutsideAndDroppedByEscape) {
 
   personDone = false;
   act([this](realwindow::Input& in) {
-    return in.click(centreOf(kFieldRect)) && in.waitForTextEntry(host) && in.type("3") && in.click(at(20, 100));
+    return in.click(centreOf(kFieldRect)) && in.waitForTextEntry(host) && in.type("3") &&
+           in.click(centreOf(kButtonRect));
   });
-  EXPECT_TRUE(runUntil([this] { return record.changesOf(3) == 2; })) << "a click outside did not end the entry";
+  // The click on the button ends the entry, and then reaches the button.
+  EXPECT_TRUE(runUntil([this] { return record.changesOf(3) == 2 && record.changesOf(1) == 1; }))
+      << "a click outside did not end the entry, or did not reach the button";
   finish();
   EXPECT_STREQ(field->getText(), "3");
+  EXPECT_EQ(button->getValue(), 1.f);
 }
 
 TEST_F(FrameWindow, PopupMenuChoosesTheClickedEntry) {
