@@ -92,6 +92,12 @@ std::optional<MenuWindow> Input::waitForMenu() {
   return menu;
 }
 
+bool Input::focusWindow(void* window) {
+  if (impl->platform.setFocus(window)) return true;
+  error = "the keyboard focus cannot be moved here";
+  return false;
+}
+
 bool Input::waitForMenuClosed() {
   return waitFor([&] { return !impl->platform.openMenu().has_value(); }, "the popup menu closed");
 }

@@ -241,6 +241,8 @@ bool InputPlatform::focusTwoBelow(void* host) {
   return frame && GetParent(frame) == hostWindow;
 }
 
+bool InputPlatform::setFocus(void*) { return false; }
+
 std::optional<MenuWindow> InputPlatform::openMenu() {
   // The system's popup menu class; its menu handle gives the entries' places.
   constexpr UINT kGetMenuHandle = 0x01E1;  // MN_GETHMENU

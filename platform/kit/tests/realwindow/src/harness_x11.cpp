@@ -256,6 +256,15 @@ bool InputPlatform::focusTwoBelow(void* host) {
   return frame && parentOf(frame) == static_cast<Window>(reinterpret_cast<std::uintptr_t>(host));
 }
 
+bool InputPlatform::setFocus(void* window) {
+  state->query();
+  if (!state->display) return false;
+  XSetInputFocus(state->display, static_cast<Window>(reinterpret_cast<std::uintptr_t>(window)), RevertToPointerRoot,
+                 CurrentTime);
+  XSync(state->display, False);
+  return true;
+}
+
 std::optional<MenuWindow> InputPlatform::openMenu() {
   state->query();
   Display* display = state->display;

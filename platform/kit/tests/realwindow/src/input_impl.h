@@ -24,6 +24,7 @@ public:
   // The keyboard focus is on a grandchild of host.
   bool focusTwoBelow(void* host);
   std::optional<MenuWindow> openMenu();
+  bool setFocus(void* window);
 
 private:
   struct State;

@@ -290,6 +290,20 @@ TEST_F(FrameWindow, TextEntryKeptByEnterOrAClickOutsideAndDroppedByEscape) {
   EXPECT_EQ(button->getValue(), 1.f);
 }
 
+#ifndef _WIN32
+// Under Wine the keyboard focus is Win32's own and moves with activation; natively another
+// program can take it at any time.
+TEST_F(FrameWindow, TextEntryKeptWhenTheKeyboardFocusGoesElsewhere) {
+  act([this](realwindow::Input& in) {
+    return in.click(centreOf(kFieldRect)) && in.waitForTextEntry(host) && in.type("9") &&
+           in.focusWindow(host.parentPointer());
+  });
+  EXPECT_TRUE(runUntil([this] { return record.changesOf(3) == 1; })) << "losing the focus did not end the entry";
+  finish();
+  EXPECT_STREQ(field->getText(), "9");
+}
+#endif
+
 TEST_F(FrameWindow, PopupMenuChoosesTheClickedEntry) {
   act([this](realwindow::Input& in) {
     if (!in.click(centreOf(kMenuRect))) return false;

@@ -119,6 +119,10 @@ public:
   // Waits (bounded) until an editor's edit box has the keyboard: the focus on a window two
   // levels below the host's (host, frame, edit box), so that typing reaches it.
   bool waitForTextEntry(const HostWindow& host);
+  // Gives the X keyboard focus to window (a HostWindow's parentPointer()), as another
+  // program taking it would. Natively only: under Wine the focus is Win32's own, and this
+  // answers false.
+  bool focusWindow(void* window);
   // Waits (bounded) for a popup menu to be shown on the screen, or to be gone from it.
   std::optional<MenuWindow> waitForMenu();
   bool waitForMenuClosed();
