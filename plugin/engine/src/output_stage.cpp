@@ -1,6 +1,7 @@
 #include "engine/output_stage.h"
 
 #include "engine/parameters.h"
+#include "sample_pair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,53 +17,54 @@ double envelopeStep(double n) { return 1.0 - std::pow(0.1091012, 1.0 / n); }
 
 inline double clipUnit(double x) { return x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : x); }
 
+// Both channels at once; each lane computes every candidate and keeps the one its scalar rule picks,
+// so the values are those of the rules applied per channel.
+inline Pair cubicCurve(Pair x) {
+  return select(greaterEqual(x, Pair::both(1.490526)), Pair::both(0.993807), x - Pair::both(0.15) * x * x * x);
+}
+inline Pair quadraticCurve(Pair x) {
+  return select(greaterEqual(x, Pair::both(2.0)), Pair::both(1.0), x - Pair::both(0.25) * x * x);
+}
+
 // Falling coefficients of "LimSoft" and "LimHard" grow with the envelope; beyond 1 the envelope would
 // overshoot below the signal (to zero or negative, and F(e)/e explodes), so they stop at 1.
-inline double limitedRelease(double c) { return c > 1.0 ? 1.0 : c; }
+inline Pair limitedRelease(Pair c) { return select(greater(c, Pair::both(1.0)), Pair::both(1.0), c); }
 
 template <int Mode>
-inline double dynamicSample(double y, double& env, double releaseS) {
-  const double a = std::fabs(y) + 0.001;
-  double c;
-  if (a > env) {
-    c = Mode == kDynSoft ? quadraticCurve(a) : cubicCurve(a);
-  } else if (Mode == kLimSoft) {
-    c = limitedRelease((0.05 * env + 0.2) * releaseS);
-  } else if (Mode == kLimHard) {
-    c = limitedRelease((env + 0.5) * releaseS);
-  } else if (Mode == kDynSoft) {
-    c = quadraticCurve(env);
-  } else {
-    c = cubicCurve(env);
-  }
+inline Pair dynamicSample(Pair y, Pair& env, Pair releaseS) {
+  const Pair a = abs(y) + Pair::both(0.001);
+  const Pair rise = Mode == kDynSoft ? quadraticCurve(a) : cubicCurve(a);
+  Pair fall;
+  if constexpr (Mode == kLimSoft) fall = limitedRelease((Pair::both(0.05) * env + Pair::both(0.2)) * releaseS);
+  else if constexpr (Mode == kLimHard) fall = limitedRelease((env + Pair::both(0.5)) * releaseS);
+  else if constexpr (Mode == kDynSoft) fall = quadraticCurve(env);
+  else fall = cubicCurve(env);
+  const Pair c = select(greater(a, env), rise, fall);
   env = env + (a - env) * c;
-  if (Mode == kDynSoft) return y * quadraticCurve(env) / env * kMinus001Db;
+  if constexpr (Mode == kDynSoft) return y * quadraticCurve(env) / env * Pair::both(kMinus001Db);
   return y * cubicCurve(env) / env;
 }
 
 template <int Mode>
 void runDynamic(double* pairs, int frames, double& envL, double& envR, double releaseS) {
-  double l = envL, r = envR;
-  for (int i = 0; i < frames; ++i) {
-    pairs[2 * i] = dynamicSample<Mode>(pairs[2 * i], l, releaseS);
-    pairs[2 * i + 1] = dynamicSample<Mode>(pairs[2 * i + 1], r, releaseS);
-  }
-  envL = l;
-  envR = r;
+  Pair env = Pair::of(envL, envR);
+  const Pair release = Pair::both(releaseS);
+  for (int i = 0; i < frames; ++i) dynamicSample<Mode>(Pair::load(pairs + 2 * i), env, release).store(pairs + 2 * i);
+  envL = env.left();
+  envR = env.right();
 }
 
-inline double satSoft(double y) {
-  double s;
-  if (y >= 2.0) s = 1.0;
-  else if (y <= -2.0) s = -1.0;
-  else s = y - 0.25 * y * std::fabs(y);
-  return kMinus001Db * s;
+inline Pair satSoft(Pair y) {
+  Pair s = y - Pair::both(0.25) * y * abs(y);
+  s = select(greaterEqual(y, Pair::both(2.0)), Pair::both(1.0), s);
+  s = select(lessEqual(y, Pair::both(-2.0)), Pair::both(-1.0), s);
+  return Pair::both(kMinus001Db) * s;
 }
 
-inline double satHard(double y) {
-  if (y >= 1.490526) return 0.993807;
-  if (y <= -1.490526) return -0.993807;
-  return y - 0.15 * y * y * y;
+inline Pair satHard(Pair y) {
+  Pair s = y - Pair::both(0.15) * y * y * y;
+  s = select(greaterEqual(y, Pair::both(1.490526)), Pair::both(0.993807), s);
+  return select(lessEqual(y, Pair::both(-1.490526)), Pair::both(-0.993807), s);
 }
 
 }  // namespace
@@ -163,16 +165,10 @@ double OutputStage::run(int mode, const StageCoefficients& k, double* pairs, int
       runDynamic<kDynHard>(pairs, frames, envL_, envR_, k.releaseS);
       break;
     case kSatSoft:
-      for (int i = 0; i < frames; ++i) {
-        pairs[2 * i] = satSoft(pairs[2 * i]);
-        pairs[2 * i + 1] = satSoft(pairs[2 * i + 1]);
-      }
+      for (int i = 0; i < frames; ++i) satSoft(Pair::load(pairs + 2 * i)).store(pairs + 2 * i);
       break;
     case kSatHard:
-      for (int i = 0; i < frames; ++i) {
-        pairs[2 * i] = satHard(pairs[2 * i]);
-        pairs[2 * i + 1] = satHard(pairs[2 * i + 1]);
-      }
+      for (int i = 0; i < frames; ++i) satHard(Pair::load(pairs + 2 * i)).store(pairs + 2 * i);
       break;
     default:
       break;

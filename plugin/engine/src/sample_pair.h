@@ -29,6 +29,17 @@ inline Pair& operator+=(Pair& a, Pair b) { return a = a + b; }
 inline Pair abs(Pair a) { return {_mm_andnot_pd(_mm_set1_pd(-0.0), a.v)}; }
 // The larger of peak and x per lane, keeping peak where x is not a number (as std::max(peak, x)).
 inline Pair keepLarger(Pair peak, Pair x) { return {_mm_max_pd(x.v, peak.v)}; }
+inline Pair operator/(Pair a, Pair b) { return {_mm_div_pd(a.v, b.v)}; }
+
+struct PairMask {
+  __m128d m;
+};
+inline PairMask greater(Pair a, Pair b) { return {_mm_cmpgt_pd(a.v, b.v)}; }
+inline PairMask greaterEqual(Pair a, Pair b) { return {_mm_cmpge_pd(a.v, b.v)}; }
+inline PairMask lessEqual(Pair a, Pair b) { return {_mm_cmple_pd(a.v, b.v)}; }
+inline Pair select(PairMask m, Pair ifTrue, Pair ifFalse) {
+  return {_mm_or_pd(_mm_and_pd(m.m, ifTrue.v), _mm_andnot_pd(m.m, ifFalse.v))};
+}
 
 #else
 
@@ -49,6 +60,15 @@ inline Pair operator-(Pair a) { return {-a.l, -a.r}; }
 inline Pair& operator+=(Pair& a, Pair b) { return a = a + b; }
 inline Pair abs(Pair a) { return {a.l < 0 ? -a.l : a.l, a.r < 0 ? -a.r : a.r}; }
 inline Pair keepLarger(Pair peak, Pair x) { return {peak.l < x.l ? x.l : peak.l, peak.r < x.r ? x.r : peak.r}; }
+inline Pair operator/(Pair a, Pair b) { return {a.l / b.l, a.r / b.r}; }
+
+struct PairMask {
+  bool l, r;
+};
+inline PairMask greater(Pair a, Pair b) { return {a.l > b.l, a.r > b.r}; }
+inline PairMask greaterEqual(Pair a, Pair b) { return {a.l >= b.l, a.r >= b.r}; }
+inline PairMask lessEqual(Pair a, Pair b) { return {a.l <= b.l, a.r <= b.r}; }
+inline Pair select(PairMask m, Pair ifTrue, Pair ifFalse) { return {m.l ? ifTrue.l : ifFalse.l, m.r ? ifTrue.r : ifFalse.r}; }
 
 #endif
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "engine/parameters.h"
@@ -117,6 +118,59 @@ TEST(OutputStage, CoefficientsStayFiniteForAnyStoredRate) {
     const StageCoefficients k = stageCoefficients(44100, s);
     EXPECT_TRUE(std::isfinite(k.releaseS)) << s;
     EXPECT_EQ(k.releaseS, stageCoefficients(44100, 44100).releaseS);
+  }
+}
+
+}  // namespace
+}  // namespace lindrel
+
+namespace lindrel {
+namespace {
+
+// The dynamic and static modes as their rules read, one channel and one sample at a time.
+double referenceF(double x) { return x >= 1.490526 ? 0.993807 : x - 0.15 * x * x * x; }
+double referenceG(double x) { return x >= 2.0 ? 1.0 : x - 0.25 * x * x; }
+
+double referenceSample(int mode, double y, double& e, double rS) {
+  switch (mode) {
+    case kSatSoft: {
+      const double s = y >= 2.0 ? 1.0 : y <= -2.0 ? -1.0 : y - 0.25 * y * std::fabs(y);
+      return 0.9988493699365052 * s;
+    }
+    case kSatHard: return y >= 1.490526 ? 0.993807 : y <= -1.490526 ? -0.993807 : y - 0.15 * y * y * y;
+    default: break;
+  }
+  const double a = std::fabs(y) + 0.001;
+  double c;
+  if (a > e) c = mode == kDynSoft ? referenceG(a) : referenceF(a);
+  else if (mode == kLimSoft) c = std::min(1.0, (0.05 * e + 0.2) * rS);
+  else if (mode == kLimHard) c = std::min(1.0, (e + 0.5) * rS);
+  else if (mode == kDynSoft) c = referenceG(e);
+  else c = referenceF(e);
+  e = e + (a - e) * c;
+  return mode == kDynSoft ? y * referenceG(e) / e * 0.9988493699365052 : y * referenceF(e) / e;
+}
+
+TEST(OutputStage, ModesMatchTheirRulesSampleBySample) {
+  std::mt19937 rng(21);
+  std::uniform_real_distribution<double> d(-1.0, 1.0);
+  for (int mode : {kLimSoft, kLimHard, kDynSoft, kDynHard, kSatSoft, kSatHard}) {
+    OutputStage stage;
+    stage.clear();
+    const StageCoefficients k = stageCoefficients(44100, 48000);
+    double eL = 0.0, eR = 0.0;
+    for (int block = 0; block < 40; ++block) {
+      const double level = block % 7 == 3 ? 400.0 : block % 3 == 0 ? 3.0 : 0.6;  // quiet, hot, extreme
+      std::vector<double> pairs(2 * 97);
+      for (double& x : pairs) x = level * d(rng);
+      std::vector<double> expected(pairs.size());
+      for (size_t i = 0; i < pairs.size(); i += 2) {
+        expected[i] = referenceSample(mode, pairs[i], eL, k.releaseS);
+        expected[i + 1] = referenceSample(mode, pairs[i + 1], eR, k.releaseS);
+      }
+      stage.run(mode, k, pairs.data(), 97, 1e-18, 1);
+      for (size_t i = 0; i < pairs.size(); ++i) ASSERT_EQ(pairs[i], expected[i]) << "mode " << mode << " at " << i;
+    }
   }
 }
 
