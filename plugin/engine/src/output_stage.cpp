@@ -139,7 +139,9 @@ double OutputStage::run(int mode, const StageCoefficients& k, double* pairs, int
         const double target = maxLine_[r] + e + 0.0009766;
         maxLine_[r] = 0.0;
         const double outL = delayL_[r], outR = delayR_[r];
-        env = target > env ? env + (target - env) * k.attackV : env + (target - env) * k.releaseV;
+        // Same arithmetic either way; choosing the coefficient first keeps a data-dependent branch out.
+        const double step = target > env ? k.attackV : k.releaseV;
+        env = env + (target - env) * step;
         const double g = env > 1.0 ? 1.0 / env : 1.0;
         pairs[2 * i] = clipUnit(g * outL) * 0.999;
         pairs[2 * i + 1] = clipUnit(g * outR) * 0.999;
