@@ -30,6 +30,7 @@ constexpr CRect kFieldRect(110, 10, 190, 24);
 constexpr CRect kMenuRect(110, 40, 190, 54);
 constexpr std::uint32_t kButtonOff = 0xC82828;
 constexpr std::uint32_t kButtonOn = 0x28C828;
+constexpr std::uint32_t kKnobFace = 0x303040;
 
 std::uint32_t backgroundAt(int x, int y) {
   return (static_cast<std::uint32_t>(x) << 16) | (static_cast<std::uint32_t>(y) << 8) | 0x80u;
@@ -90,7 +91,10 @@ protected:
     buttonStrip->forget();
     frame->addView(button);
 
-    knob = new CKnob(kKnobRect, &record, 2, nullptr, nullptr);
+    // A face behind the handle, so each drawing replaces the last one.
+    auto* knobFace = new CBitmap(makeImage(kKnobRect.width(), kKnobRect.height(), [](int, int) { return kKnobFace; }));
+    knob = new CKnob(kKnobRect, &record, 2, knobFace, nullptr);
+    knobFace->forget();
     knob->setValue(0.5f);
     frame->addView(knob);
 
