@@ -7,6 +7,10 @@
 // takes once per block. Processing state (filter histories, glides, rings, envelopes) belongs to the
 // audio thread alone: the other threads post requests (clear a band, reset the output stage, ...) that
 // the next block carries out before it processes anything, so a block in flight cannot undo them.
+// New filter targets are published per band under a sequence count and taken at the start of a block.
+//
+// The constructor only keeps the host; the host is first asked by setParameter(LimSat), by resume and
+// by every block (its stored rate).
 
 #include <atomic>
 #include <cstdint>
