@@ -5,6 +5,8 @@
 #include <iterator>
 #include <cstring>
 
+#include "cpu_features.h"
+#include "oversampler_avx2.h"
 #include "sample_pair.h"
 
 namespace lindrel {
@@ -12,7 +14,10 @@ namespace lindrel {
 Oversampler::Oversampler() {
   buildOversamplingKernels();
   clear();
+  useWideVectors(true);
 }
+
+void Oversampler::useWideVectors(bool on) { wide_ = on && cpuHasAvx2(); }
 
 void Oversampler::buildOversamplingKernels() {
   for (int i = 0; i < 128; ++i) {
@@ -41,6 +46,10 @@ void Oversampler::run(const double* in, int frames, double* sub) {
   // (x_i, x_(i-1)) for n = 0 and (x_(i+n-128), x_(i-1-n)) otherwise.
   auto at = [line](int j) { return Pair::load(line + 2 * j); };
   int i = 0;
+  if (wide_) {
+    i = frames - frames % 8;
+    oversampleAvx2(line, evenTaps_, kernel_[127], i, sub);
+  }
   for (; i + 4 <= frames; i += 4) {
     const Pair h0 = Pair::both(evenTaps_[0]);
     Pair s0 = Pair::both(0.0) + h0 * (at(128 + i) + at(127 + i));

@@ -41,21 +41,26 @@ TEST(Oversampler, KernelIsAWindowedHalfBand) {
   for (int i = 0; i < 127; ++i) EXPECT_EQ(h[i], h[254 - i]);
 }
 
+// Both vector widths (the wide one where the processor has it), across chunk sizes that leave every
+// remainder of the eight- and four-frame groups.
 TEST(Oversampler, MatchesTheRingFormBitForBit) {
-  Oversampler o;
-  RingOversampler ring{o.kernel()};
-  std::mt19937 rng(3);
-  std::uniform_real_distribution<double> d(-1.0, 1.0);
-  for (int frames : {1, 3, 128, 5, 64, 127, 2, 128, 77}) {
-    std::vector<double> in(2 * frames), sub(4 * frames);
-    for (double& x : in) x = d(rng);
-    o.run(in.data(), frames, sub.data());
-    for (int i = 0; i < frames; ++i) {
-      double uA[2], uB[2];
-      ring.step(&in[2 * i], uA, uB);
-      for (int c = 0; c < 2; ++c) {
-        ASSERT_EQ(sub[4 * i + c], uA[c]) << "frames " << frames << " frame " << i;
-        ASSERT_EQ(sub[4 * i + 2 + c], uB[c]) << "frames " << frames << " frame " << i;
+  for (bool wide : {false, true}) {
+    Oversampler o;
+    o.useWideVectors(wide);
+    RingOversampler ring{o.kernel()};
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> d(-1.0, 1.0);
+    for (int frames : {1, 3, 128, 5, 64, 127, 2, 128, 77, 8, 9, 15, 100, 128}) {
+      std::vector<double> in(2 * frames), sub(4 * frames);
+      for (double& x : in) x = d(rng);
+      o.run(in.data(), frames, sub.data());
+      for (int i = 0; i < frames; ++i) {
+        double uA[2], uB[2];
+        ring.step(&in[2 * i], uA, uB);
+        for (int c = 0; c < 2; ++c) {
+          ASSERT_EQ(sub[4 * i + c], uA[c]) << "wide " << wide << " frames " << frames << " frame " << i;
+          ASSERT_EQ(sub[4 * i + 2 + c], uB[c]) << "wide " << wide << " frames " << frames << " frame " << i;
+        }
       }
     }
   }

@@ -29,12 +29,17 @@ class Oversampler {
   void clear();
   bool stateFinite() const;
 
+  // Wider vectors where the processor has them (the default); off runs the two-lane reference path.
+  // Both give the same bits.
+  void useWideVectors(bool on);
+
  private:
   double kernel_[kOversamplingTaps];
   double evenTaps_[64];
   // Interleaved left/right inputs: the 128 before the current chunk, then the chunk.
   double line_[2 * (kHistory + kMaxFrames)];
   double lastLeft_ = 0.0, lastRight_ = 0.0;
+  bool wide_ = false;
 };
 
 }  // namespace lindrel
