@@ -39,12 +39,7 @@ void drawAbout(cairo_t* cr)
         cairo_rectangle(cr, gx, gy + i * gh / 4.0, gw, 1);
         cairo_fill(cr);
     }
-    cairo_pattern_t* bands = cairo_pattern_create_linear(gx, 0, gx + gw, 0);
-    for (std::size_t i = 0; i < kBandColors.size(); ++i) {
-        const Rgb c = kBandColors[i];
-        cairo_pattern_add_color_stop_rgb(bands, static_cast<double>(i) / (kBandColors.size() - 1), c.r / 255.0,
-                                         c.g / 255.0, c.b / 255.0);
-    }
+    cairo_pattern_t* bands = bandGradient(gx, gx + gw);
     cairo_set_line_width(cr, 2.2);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);

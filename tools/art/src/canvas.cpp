@@ -119,4 +119,15 @@ void drawText(cairo_t* cr, const std::string& text, double x, double baseline, c
     cairo_restore(cr);
 }
 
+cairo_pattern_t* bandGradient(double x0, double x1)
+{
+    cairo_pattern_t* bands = cairo_pattern_create_linear(x0, 0, x1, 0);
+    for (std::size_t i = 0; i < kBandColors.size(); ++i) {
+        const Rgb c = kBandColors[i];
+        cairo_pattern_add_color_stop_rgb(bands, static_cast<double>(i) / (kBandColors.size() - 1), c.r / 255.0,
+                                         c.g / 255.0, c.b / 255.0);
+    }
+    return bands;
+}
+
 }  // namespace lindrel::art

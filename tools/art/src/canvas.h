@@ -28,6 +28,9 @@ void roundedRectPath(cairo_t* cr, double x, double y, double w, double h, double
 // A 1-pixel line along whole pixels, from (x0, y0) to (x1, y1) inclusive, horizontal or vertical.
 void pixelLine(cairo_t* cr, int x0, int y0, int x1, int y1, Rgb c);
 
+// A horizontal gradient through the band colours, low to high, from x0 to x1; the caller destroys it.
+cairo_pattern_t* bandGradient(double x0, double x1);
+
 // Copies the part of source under rect to (x, y) of the target context.
 void paintCrop(cairo_t* cr, cairo_surface_t* source, Rect rect, double x, double y);
 

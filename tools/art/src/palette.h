@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+
+#include "editor_palette.h"
 
 namespace lindrel::art {
 
@@ -16,19 +19,16 @@ constexpr Rgb mix(Rgb a, Rgb b, double t)
             static_cast<int>(a.b + (b.b - a.b) * t + 0.5)};
 }
 
-// Colours the editor code also uses; the art must agree with them.
-constexpr Rgb kTextColor{75, 75, 90};
-constexpr Rgb kFieldColor{237, 235, 213};
-constexpr Rgb kPeakOverColor{200, 80, 80};
-constexpr std::array<Rgb, 7> kBandColors{{
-    {200, 110, 20},
-    {170, 140, 50},
-    {140, 170, 80},
-    {110, 200, 110},
-    {80, 170, 140},
-    {50, 140, 180},
-    {20, 110, 200},
-}};
+// The editor's own colours, so the art and the drawn controls agree.
+constexpr Rgb fromPalette(editor::PaletteColor c) { return {c.red, c.green, c.blue}; }
+constexpr Rgb kTextColor = fromPalette(editor::kTextColor);
+constexpr Rgb kFieldColor = fromPalette(editor::kFieldColor);
+constexpr Rgb kPeakOverColor = fromPalette(editor::kPeakOverColor);
+constexpr std::array<Rgb, 7> kBandColors = [] {
+    std::array<Rgb, 7> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = fromPalette(editor::kBandColors[i]);
+    return colours;
+}();
 
 // The panel's own colours.
 constexpr Rgb kPanel{206, 205, 198};

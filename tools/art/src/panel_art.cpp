@@ -61,12 +61,7 @@ void drawHeader(cairo_t* cr)
     cairo_pattern_destroy(p);
 
     // A thin line through the band colours, low to high, under the header.
-    cairo_pattern_t* bands = cairo_pattern_create_linear(0, 0, layout::kWidth, 0);
-    for (std::size_t i = 0; i < kBandColors.size(); ++i) {
-        const Rgb c = kBandColors[i];
-        cairo_pattern_add_color_stop_rgb(bands, static_cast<double>(i) / (kBandColors.size() - 1), c.r / 255.0,
-                                         c.g / 255.0, c.b / 255.0);
-    }
+    cairo_pattern_t* bands = bandGradient(0, layout::kWidth);
     cairo_set_source(cr, bands);
     cairo_rectangle(cr, 0, kHeaderBottom, layout::kWidth, 2);
     cairo_fill(cr);
@@ -95,12 +90,7 @@ void drawBadge(cairo_t* cr)
 
     // A small response curve in the band colours.
     const double left = x + 8, right = x + w - 8, mid = y + 24;
-    cairo_pattern_t* bands = cairo_pattern_create_linear(left, 0, right, 0);
-    for (std::size_t i = 0; i < kBandColors.size(); ++i) {
-        const Rgb c = kBandColors[i];
-        cairo_pattern_add_color_stop_rgb(bands, static_cast<double>(i) / (kBandColors.size() - 1), c.r / 255.0,
-                                         c.g / 255.0, c.b / 255.0);
-    }
+    cairo_pattern_t* bands = bandGradient(left, right);
     cairo_set_line_width(cr, 1.8);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
