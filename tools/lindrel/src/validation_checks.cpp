@@ -258,23 +258,30 @@ CheckOutcome checkSuspendResume(ValidationContext& context) {
   return {true, std::to_string(cycles) + " suspend-resume cycles while processing"};
 }
 
+// Runs the signal through every program (or the one state of a plug-in without programs) and
+// lists the programs whose output the scan rejects.
+FailureList scanEveryProgram(PluginInstance& instance, const StereoSignal& input, bool (OutputScan::*accepted)() const) {
+  FailureList failures;
+  const int programs = std::max(instance.numPrograms(), 1);
+  for (int program = 0; program < programs; ++program) {
+    instance.suspend();
+    selectProgram(instance, instance.numPrograms() > 0 ? program : -1);
+    instance.resume();
+    OutputScan scan;
+    runSignal(instance, input, 512, scan);
+    if (!(scan.*accepted)()) failures.add(programLabel(instance, program) + ": " + scan.describe());
+  }
+  return failures;
+}
+
 CheckOutcome checkSilence(ValidationContext& context) {
   auto instance = context.newInstance();
   // Silence, a burst, then a long decay into silence: where recursions fall into denormals.
   const StereoSignal input = concatenate({silence(static_cast<int64_t>(kRate)),
                                           noise(static_cast<int64_t>(kRate / 5), 0.5f, context.random()),
                                           silence(static_cast<int64_t>(3 * kRate))});
-  FailureList failures;
-  const int programs = std::max(instance->numPrograms(), 1);
-  for (int program = 0; program < programs; ++program) {
-    instance->suspend();
-    selectProgram(*instance, instance->numPrograms() > 0 ? program : -1);
-    instance->resume();
-    OutputScan scan;
-    runSignal(*instance, input, 512, scan);
-    if (!scan.clean()) failures.add(programLabel(*instance, program) + ": " + scan.describe());
-  }
-  return failures.outcome("every program: silence, a burst and 3 s of decay give no NaN, infinity or denormal");
+  return scanEveryProgram(*instance, input, &OutputScan::clean)
+      .outcome("every program: silence, a burst and 3 s of decay give no NaN, infinity or denormal");
 }
 
 CheckOutcome checkFiniteInput(ValidationContext& context) {
@@ -292,17 +299,8 @@ CheckOutcome checkFiniteInput(ValidationContext& context) {
   const StereoSignal input = concatenate({noise(part, 1.0f, context.random()), square, constant, impulses,
                                           noise(part, 4.0f, context.random())});
   auto instance = context.newInstance();
-  FailureList failures;
-  const int programs = std::max(instance->numPrograms(), 1);
-  for (int program = 0; program < programs; ++program) {
-    instance->suspend();
-    selectProgram(*instance, instance->numPrograms() > 0 ? program : -1);
-    instance->resume();
-    OutputScan scan;
-    runSignal(*instance, input, 512, scan);
-    if (!scan.finite()) failures.add(programLabel(*instance, program) + ": " + scan.describe());
-  }
-  return failures.outcome("every program: full-scale noise, square, DC and impulses, and +12 dBFS noise");
+  return scanEveryProgram(*instance, input, &OutputScan::finite)
+      .outcome("every program: full-scale noise, square, DC and impulses, and +12 dBFS noise");
 }
 
 CheckOutcome checkInPlace(ValidationContext& context) {
