@@ -75,9 +75,10 @@ constexpr int kRate = 44100;
 enum class Moving { Nothing, OneBand, AllBands };
 
 void runEngine(benchmark::State& state, Setup setup, bool fat, int mode, bool silenceAfterBurst,
-               Moving moving = Moving::Nothing) {
+               Moving moving = Moving::Nothing, bool wide = true) {
   const int block = static_cast<int>(state.range(0));
   auto engine = std::make_unique<Engine>();
+  engine->eq.setWideVectors(wide);
   configure(*engine, setup, fat, mode);
   const size_t span = 8192;
   std::vector<float> inL = noise(span, silenceAfterBurst ? 1.0 : 0.5, 1), inR = noise(span, silenceAfterBurst ? 1.0 : 0.5, 2);
@@ -124,6 +125,9 @@ void BM_PowerOff(benchmark::State& s) { runEngine(s, Setup::PowerOff, false, 0, 
 void BM_BandsOff(benchmark::State& s) { runEngine(s, Setup::BandsOff, false, 0, false); }
 void BM_AllBands(benchmark::State& s) { runEngine(s, Setup::AllBands, false, 0, false); }
 void BM_AllBandsFat(benchmark::State& s) { runEngine(s, Setup::AllBands, true, 0, false); }
+// The same on the SSE2 kernels alone, for comparison where wider vectors are available.
+void BM_AllBandsSse2(benchmark::State& s) { runEngine(s, Setup::AllBands, false, 0, false, Moving::Nothing, false); }
+void BM_AllBandsFatSse2(benchmark::State& s) { runEngine(s, Setup::AllBands, true, 0, false, Moving::Nothing, false); }
 void BM_AllBandsMode(benchmark::State& s) { runEngine(s, Setup::AllBands, false, static_cast<int>(s.range(1)), false); }
 void BM_SilenceAfterBurst(benchmark::State& s) { runEngine(s, Setup::AllBands, false, 0, true); }
 // Glides that never come to rest: one band automated, or every gain band (through Range).
@@ -134,6 +138,8 @@ BENCHMARK(BM_PowerOff)->Apply([](benchmark::internal::Benchmark* b) { fastest(b)
 BENCHMARK(BM_BandsOff)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
 BENCHMARK(BM_AllBands)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512)->Arg(64)->Arg(4096);
 BENCHMARK(BM_AllBandsFat)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
+BENCHMARK(BM_AllBandsSse2)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
+BENCHMARK(BM_AllBandsFatSse2)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
 BENCHMARK(BM_AllBandsMode)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->ArgsProduct({{512}, {1, 2, 3, 4, 5, 6, 7}});
 BENCHMARK(BM_OneBandGliding)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
 BENCHMARK(BM_AllBandsGliding)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "cpu_features.h"
 #include "engine/display_format.h"
 #include "sample_pair.h"
 #include "section_chain.h"
@@ -375,6 +376,8 @@ void Equaliser::processBlock(const float* const* inputs, float* const* outputs, 
       if (type == 0 || type == 1) chainL[count++] = firstSectionOfBand(b);
     }
     const bool together = leftOn && rightOn && vectorPath_.load(std::memory_order_relaxed);
+    const bool wide = wideVectors_.load(std::memory_order_relaxed) && cpuHasAvx2();
+    oversampler_.useWideVectors(wide);
 
     LaneSection<Pair> pairs[kMaxChain];
     LaneSection<double> lanesL[kMaxChain], lanesR[kMaxChain];
@@ -416,7 +419,7 @@ void Equaliser::processBlock(const float* const* inputs, float* const* outputs, 
       if (count > 0 && length > 0) {
         ran = true;
         if (together) {
-          runChain(pairs, count, stream, length, 0, lastPair);
+          runChain(pairs, count, stream, length, 0, lastPair, wide);
         } else {
           if (leftOn) runChain(lanesL, count, stream, length, 0, lastL);
           if (rightOn) runChain(lanesR, count, stream, length, 1, lastR);

@@ -9,12 +9,15 @@
 // that moves it); such a section runs those two sets instead of computing the glide.
 
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "engine/filter_section.h"
 #include "sample_pair.h"
 
 namespace lindrel {
+
+constexpr int kMaxChainSections = 9;
 
 // The audio thread's copy of one section: the targets it glides toward and the running state.
 struct AudioSection {
@@ -269,17 +272,51 @@ void runChainWith(LaneSection<V>* sections, int count, double* pairs, int length
   }
 }
 
+enum class StepKind { Rest, Glide, Mixed };
+
+// The wavefront's full steps t in [from, to) over `count` sections with two sections per 256-bit
+// register (section_chain_avx2.cpp; x86_64 with AVX2 only, the caller checks). Continues from carry,
+// the sections' latest outputs, and leaves sections and carry as the two-lane steps would, bit for
+// bit; a resting section's glide state is left for finishRest.
+void fullStepsAvx2(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
+                   StepKind kind);
+
+// The two-lane warm-up and drain around the wide full steps; needs length >= count.
+template <class Step>
+void runWideWave(LaneSection<Pair>* sections, int count, double* pairs, int length, Pair* lastOut, StepKind kind) {
+  Pair carry[kMaxChainSections] = {};
+  const int last = count - 1;
+  for (int t = 0; t < last; ++t) partialStep<Pair, Step>(sections, carry, pairs, t, 0, t, last, 0);
+  fullStepsAvx2(sections, count, carry, pairs, last, length, kind);
+  for (int t = length; t < length + last; ++t) partialStep<Pair, Step>(sections, carry, pairs, t, t - length + 1, last, last, 0);
+  for (int s = 0; s < count; ++s) lastOut[s] = carry[s];
+}
+
 // Runs `length` samples of the interleaved stream (channel 0 or 1 for V = double) through `count`
 // sections in order, in place. lastOut[s] receives each section's latest output. prepareRest must have
-// run on every section first; parities count from the stream start.
+// run on every section first; parities count from the stream start. `wide` (V = Pair only) takes the
+// AVX2 steps, which only the caller may know the processor has.
 template <class V>
-void runChain(LaneSection<V>* sections, int count, double* pairs, int length, int channel, V* lastOut) {
+void runChain(LaneSection<V>* sections, int count, double* pairs, int length, int channel, V* lastOut,
+              bool wide = false) {
   if (length <= 0 || count <= 0) return;
   int resting = 0;
   for (int s = 0; s < count; ++s) resting += sections[s].resting ? 1 : 0;
-  if (resting == count) runChainWith<V, RestStep>(sections, count, pairs, length, channel, lastOut);
-  else if (resting == 0) runChainWith<V, GlideStep>(sections, count, pairs, length, channel, lastOut);
-  else runChainWith<V, MixedStep>(sections, count, pairs, length, channel, lastOut);
+  const StepKind kind = resting == count ? StepKind::Rest : resting == 0 ? StepKind::Glide : StepKind::Mixed;
+  bool done = false;
+  if constexpr (std::is_same_v<V, Pair>) {
+    if (wide && count >= 2 && length >= count) {
+      if (kind == StepKind::Rest) runWideWave<RestStep>(sections, count, pairs, length, lastOut, kind);
+      else if (kind == StepKind::Glide) runWideWave<GlideStep>(sections, count, pairs, length, lastOut, kind);
+      else runWideWave<MixedStep>(sections, count, pairs, length, lastOut, kind);
+      done = true;
+    }
+  }
+  if (!done) {
+    if (kind == StepKind::Rest) runChainWith<V, RestStep>(sections, count, pairs, length, channel, lastOut);
+    else if (kind == StepKind::Glide) runChainWith<V, GlideStep>(sections, count, pairs, length, channel, lastOut);
+    else runChainWith<V, MixedStep>(sections, count, pairs, length, channel, lastOut);
+  }
   for (int s = 0; s < count; ++s) {
     if (sections[s].resting) finishRest(sections[s], length);
     realignHistory(sections[s], length);

@@ -93,6 +93,8 @@ class Equaliser {
   // --- For tests and measurements ---
   // false runs every chain one channel at a time even where both channels could share vectors.
   void setVectorPath(bool enabled) { vectorPath_.store(enabled, std::memory_order_relaxed); }
+  // false keeps to the SSE2 kernels even where the processor has wider vectors (same bits either way).
+  void setWideVectors(bool enabled) { wideVectors_.store(enabled, std::memory_order_relaxed); }
   const FilterSection& section(int i) const { return bands_.section(i); }
   const OutputStage& outputStage() const { return stage_; }
 
@@ -131,6 +133,7 @@ class Equaliser {
   std::atomic<double> internalRate_{44100.0};
   std::atomic<int> lookahead_{32};
   std::atomic<bool> vectorPath_{true};
+  std::atomic<bool> wideVectors_{true};
   std::atomic<std::uint32_t> pending_{0};
 
   // Targets published to the audio thread, each band under a sequence count (odd while writing).

@@ -1,0 +1,88 @@
+// The two-sections-per-register cascade against the two-lane one: same stream, same state afterwards,
+// bit for bit, for every chain length, across rest, glide and a mix of both.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "cpu_features.h"
+#include "section_chain.h"
+
+namespace lindrel {
+namespace {
+
+AudioSection audioCopy(const FilterSection& f) {
+  const Coefficients& t = f.target();
+  return {{t.b0, t.b1, t.b2, t.a1, t.a2}, f.step(), f.state()};
+}
+
+// A stereo section: two channels of one design, the right one with its own history.
+struct StereoSection {
+  FilterSection left, right;
+};
+
+StereoSection makeSection(int k, bool resting) {
+  const FilterType types[] = {FilterType::LowShelf, FilterType::Peak, FilterType::HighShelf, FilterType::HighPass,
+                              FilterType::LowPass};
+  const FilterType type = types[k % 5];
+  const double freq = 60.0 * (k + 1) * (k + 1), gain = (k % 3 - 1) * 7.5, q = 0.5 + 0.3 * k;
+  StereoSection s{{44100.0, type, freq, q, gain}, {44100.0, type, freq, q, gain}};
+  if (resting)  // long enough for the glide to settle into its two-value cycle
+    for (int i = 0; i < 40000; ++i) {
+      s.left.processSample(0.0);
+      s.right.processSample(0.0);
+    }
+  return s;
+}
+
+template <class T>
+bool sameBytes(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool sameState(const LaneSection<Pair>& a, const LaneSection<Pair>& b) {
+  return sameBytes(a.smoothed, b.smoothed) && sameBytes(a.offset, b.offset) && sameBytes(a.xs, b.xs) &&
+         sameBytes(a.ys, b.ys) && sameBytes(a.restEven, b.restEven) && sameBytes(a.restOdd, b.restOdd) &&
+         sameBytes(a.offsetEven, b.offsetEven) && sameBytes(a.offsetOdd, b.offsetOdd) && a.resting == b.resting;
+}
+
+TEST(WideChain, MatchesTheTwoLaneCascadeBitForBit) {
+  if (!cpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  enum Mix { AllResting, AllGliding, Mixed };
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> d(-1.0, 1.0);
+  for (int count = 1; count <= 9; ++count) {
+    for (Mix mix : {AllResting, AllGliding, Mixed}) {
+      std::vector<StereoSection> designs;
+      for (int k = 0; k < count; ++k) designs.push_back(makeSection(k, mix == AllResting || (mix == Mixed && k % 3 != 1)));
+      LaneSection<Pair> narrow[9], wide[9];
+      for (int k = 0; k < count; ++k) {
+        const AudioSection l = audioCopy(designs[k].left), r = audioCopy(designs[k].right);
+        loadLane(narrow[k], l, r);
+        ASSERT_EQ(prepareRest(narrow[k]), designs[k].left.step() > 0.0 && (mix == AllResting || (mix == Mixed && k % 3 != 1)));
+        wide[k] = narrow[k];
+      }
+      // Runs shorter than the chain, odd and even, one after another on the same sections.
+      for (int length : {1, count - 1, count, count + 1, 2, 255, 256, 3, 128}) {
+        if (length <= 0) continue;
+        std::vector<double> a(2 * length);
+        for (double& x : a) x = d(rng);
+        std::vector<double> b = a;
+        Pair lastA[9], lastB[9];
+        runChain(narrow, count, a.data(), length, 0, lastA, false);
+        runChain(wide, count, b.data(), length, 0, lastB, true);
+        ASSERT_EQ(std::memcmp(a.data(), b.data(), sizeof(double) * a.size()), 0)
+            << "count " << count << " mix " << mix << " length " << length;
+        for (int k = 0; k < count; ++k) {
+          ASSERT_TRUE(sameState(narrow[k], wide[k])) << "count " << count << " mix " << mix << " section " << k;
+          ASSERT_TRUE(sameBytes(lastA[k], lastB[k])) << "count " << count << " mix " << mix << " section " << k;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lindrel
