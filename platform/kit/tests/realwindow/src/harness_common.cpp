@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include "input_impl.h"
 #include "kit/png_writer.h"
@@ -105,6 +106,29 @@ bool Input::waitForMenuClosed() {
 void Input::releaseAll() {
   std::string ignored;
   impl->platform.runXdotool({"mouseup", "1", "keyup", "shift", "keyup", "ctrl", "keyup", "alt"}, ignored);
+}
+
+Person::~Person() {
+  if (thread.joinable()) thread.join();
+}
+
+void Person::act(std::function<bool(Input&)> steps) {
+  if (thread.joinable()) thread.join();
+  finished = false;
+  thread = std::thread([this, steps = std::move(steps)] {
+    if (!steps(input)) {
+      std::lock_guard<std::mutex> lock(failureLock);
+      failure = input.lastError();
+      input.releaseAll();
+    }
+    finished = true;
+  });
+}
+
+std::string Person::join() {
+  if (thread.joinable()) thread.join();
+  std::lock_guard<std::mutex> lock(failureLock);
+  return std::exchange(failure, std::string());
 }
 
 }  // namespace realwindow

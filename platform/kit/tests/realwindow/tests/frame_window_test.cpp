@@ -115,7 +115,7 @@ protected:
   }
 
   void TearDown() override {
-    if (person.joinable()) person.join();
+    person.join();
     frame.reset();
     kit::setSystemBackendFactory(nullptr);
   }
@@ -126,38 +126,23 @@ protected:
     return host.runUntil(done, timeout, [this] { idle(); });
   }
   // The person acts on their own thread while this one serves the window.
-  void act(std::function<bool(realwindow::Input&)> steps) {
-    person = std::thread([this, steps = std::move(steps)] {
-      if (!steps(input)) {
-        std::lock_guard<std::mutex> lock(failureLock);
-        failure = input.lastError();
-        input.releaseAll();
-      }
-      personDone = true;
-    });
-  }
+  void act(std::function<bool(realwindow::Input&)> steps) { person.act(std::move(steps)); }
   void finish() {
-    runUntil([this] { return personDone.load(); });
-    person.join();
-    std::lock_guard<std::mutex> lock(failureLock);
-    EXPECT_EQ(failure, "") << "input step failed";
+    runUntil([this] { return person.done(); });
+    EXPECT_EQ(person.join(), "") << "input step failed";
   }
   Point at(int x, int y) const { return host.toScreen(x, y); }
   Point centreOf(const CRect& r) const { return at((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
 
   static realwindow::HostWindow* sharedHost;
   realwindow::HostWindow& host = *sharedHost;
-  realwindow::Input input;
   Record record;
   std::unique_ptr<CFrame> frame;
   COnOffButton* button = nullptr;
   CKnob* knob = nullptr;
   CTextEdit* field = nullptr;
   COptionMenu* menu = nullptr;
-  std::thread person;
-  std::atomic<bool> personDone{false};
-  std::mutex failureLock;
-  std::string failure;
+  realwindow::Person person;
 };
 
 realwindow::HostWindow* FrameWindow::sharedHost = nullptr;
@@ -190,7 +175,6 @@ TEST_F(FrameWindow, ClickTogglesTheButtonAndTheWindowShowsIt) {
   settle();
   EXPECT_EQ(host.picture().at(25, 20), kButtonOn);
 
-  personDone = false;
   act([this](realwindow::Input& in) { return in.click(centreOf(kButtonRect)); });
   EXPECT_TRUE(runUntil([this] { return record.changesOf(1) == 2; }));
   finish();
@@ -202,7 +186,7 @@ TEST_F(FrameWindow, ClickTogglesTheButtonAndTheWindowShowsIt) {
 TEST_F(FrameWindow, BothClicksOfADoubleClickReachTheButton) {
   // The second one comes as a double-click message on Windows.
   act([this](realwindow::Input& in) { return in.click(centreOf(kButtonRect)) && in.click(centreOf(kButtonRect)); });
-  EXPECT_TRUE(runUntil([this] { return personDone.load() && record.changesOf(1) == 2; }));
+  EXPECT_TRUE(runUntil([this] { return person.done() && record.changesOf(1) == 2; }));
   finish();
   EXPECT_EQ(record.changesOf(1), 2);
   EXPECT_EQ(button->getValue(), 0.f);
@@ -214,7 +198,7 @@ TEST_F(FrameWindow, ShiftHeldThroughADragReachesTheKnob) {
     const bool dragged = in.keyDown("shift") && in.drag(at(80, 95), at(80, 55), 8);
     return in.keyUp("shift") && dragged;
   });
-  EXPECT_TRUE(runUntil([this] { return personDone.load(); }));
+  EXPECT_TRUE(runUntil([this] { return person.done(); }));
   finish();
   EXPECT_NEAR(knob->getValue(), 0.52f, 1e-4f);
 }
@@ -230,7 +214,7 @@ TEST_F(FrameWindow, AButtonHeldStillCostsLittleProcessor) {
     spent = realwindow::processSeconds() - before;
     return in.release(1);
   });
-  EXPECT_TRUE(runUntil([this] { return personDone.load(); }));
+  EXPECT_TRUE(runUntil([this] { return person.done(); }));
   finish();
   EXPECT_GE(spent, 0.0);
   EXPECT_LT(spent, 0.3) << "processor seconds in one second of a held button";
@@ -241,7 +225,7 @@ TEST_F(FrameWindow, DragMovesTheKnobWhileTheWindowKeepsPainting) {
   const kit::PixelBuffer before = host.picture();
   // 40 pixels up: a linear drag's 200-pixel range gives a fifth of it.
   act([this](realwindow::Input& in) { return in.drag(at(80, 95), at(80, 55), 8); });
-  EXPECT_TRUE(runUntil([this] { return personDone.load(); }));
+  EXPECT_TRUE(runUntil([this] { return person.done(); }));
   finish();
   EXPECT_NEAR(knob->getValue(), 0.7f, 1e-4f);
   ASSERT_FALSE(record.lines.empty());
@@ -271,17 +255,15 @@ TEST_F(FrameWindow, TextEntryKeptByEnterOrAClickOutsideAndDroppedByEscape) {
   finish();
   EXPECT_STREQ(field->getText(), "42.5");
 
-  personDone = false;
   act([this](realwindow::Input& in) {
     return in.click(centreOf(kFieldRect)) && in.waitForTextEntry(host) && in.type("7") && in.key("Escape");
   });
-  EXPECT_TRUE(runUntil([this] { return personDone.load(); }));
+  EXPECT_TRUE(runUntil([this] { return person.done(); }));
   finish();
   settle();
   EXPECT_STREQ(field->getText(), "42.5");
   EXPECT_EQ(record.changesOf(3), 1) << "a cancelled entry told the listener";
 
-  personDone = false;
   act([this](realwindow::Input& in) {
     return in.click(centreOf(kFieldRect)) && in.waitForTextEntry(host) && in.type("3") &&
            in.click(centreOf(kButtonRect));

@@ -88,7 +88,7 @@ protected:
   }
 
   void TearDown() override {
-    if (person.joinable()) person.join();
+    person.join();
     if (effect) {
       dispatch(effEditClose);
       dispatch(effClose);
@@ -112,22 +112,10 @@ protected:
   bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 8s) {
     return host->runUntil(done, timeout, [this] { idle(); }, 40);
   }
-  void act(std::function<bool(realwindow::Input&)> steps) {
-    personDone = false;
-    person = std::thread([this, steps = std::move(steps)] {
-      if (!steps(input)) {
-        std::lock_guard<std::mutex> lock(failureLock);
-        failure = input.lastError();
-        input.releaseAll();
-      }
-      personDone = true;
-    });
-  }
+  void act(std::function<bool(realwindow::Input&)> steps) { person.act(std::move(steps)); }
   void finish() {
-    runUntil([this] { return personDone.load(); });
-    person.join();
-    std::lock_guard<std::mutex> lock(failureLock);
-    EXPECT_EQ(failure, "") << "input step failed";
+    runUntil([this] { return person.done(); });
+    EXPECT_EQ(person.join(), "") << "input step failed";
   }
   Point at(Point p) const { return host->toScreen(p.x, p.y); }
   float parameter(int index) { return effect->getParameter(effect, index); }
@@ -137,11 +125,7 @@ protected:
   int width = 0;
   int height = 0;
   std::unique_ptr<realwindow::HostWindow> host;
-  realwindow::Input input;
-  std::thread person;
-  std::atomic<bool> personDone{false};
-  std::mutex failureLock;
-  std::string failure;
+  realwindow::Person person;
 };
 
 TEST_F(PluginWindow, OpensAtItsRectangleOverTheBackground) {

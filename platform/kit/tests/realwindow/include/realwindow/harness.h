@@ -17,11 +17,14 @@
 //   person.join();
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/pixel_buffer.h"
@@ -135,6 +138,28 @@ private:
   struct Impl;
   std::unique_ptr<Impl> impl;
   std::string error;
+};
+
+// The person at the mouse acts on a thread of their own while the test's thread serves the
+// window: act() starts the steps, done() tells when they have ended, join() gives why a step
+// failed (empty when every step went through). A failed step lets go of every button and key.
+class Person {
+public:
+  Person() = default;
+  ~Person();
+  Person(const Person&) = delete;
+  Person& operator=(const Person&) = delete;
+
+  void act(std::function<bool(Input&)> steps);
+  bool done() const { return finished.load(); }
+  std::string join();
+
+private:
+  Input input;
+  std::thread thread;
+  std::atomic<bool> finished{false};
+  std::mutex failureLock;
+  std::string failure;
 };
 
 }  // namespace realwindow
