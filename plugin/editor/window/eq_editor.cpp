@@ -276,7 +276,7 @@ void EqEditor::createKnobWithField(long tag, CPoint at, CCoord side, long bitmap
   parameterControls[static_cast<std::size_t>(tag)] = knob;
   frame->addView(knob);
 
-  const lindrel::editor::ValueField* spec = lindrel::editor::findValueField(static_cast<int>(fieldTag));
+  const lindrel::editor::ValueField* fieldRule = lindrel::editor::findValueField(static_cast<int>(fieldTag));
   const CRect area(x, y + frameHeight, x + side, y + frameHeight + kFieldHeight);
   auto* field = new CTextEdit(area, this, fieldTag, nullptr, background, 0);
   field->setBackColor(kitColor(lindrel::editor::kFieldColor));
@@ -286,9 +286,9 @@ void EqEditor::createKnobWithField(long tag, CPoint at, CCoord side, long bitmap
   field->setHoriAlign(kCenterText);
   field->setFont(kNormalFontVerySmall);
   field->setTxtFace(kNormalFace);
-  if (spec) {
-    field->setMin(spec->minimum);
-    field->setMax(spec->maximum);
+  if (fieldRule) {
+    field->setMin(fieldRule->minimum);
+    field->setMax(fieldRule->maximum);
   }
   valueFields[static_cast<std::size_t>(tag)] = field;
   rewriteField(static_cast<int>(tag));
@@ -358,10 +358,10 @@ void EqEditor::showLimSat() {
 void EqEditor::rewriteField(int parameter) {
   CTextEdit* field = valueFields[static_cast<std::size_t>(parameter)];
   if (!field) return;
-  const lindrel::editor::ValueField* spec = lindrel::editor::findValueField(static_cast<int>(field->getTag()));
-  if (!spec) return;
+  const lindrel::editor::ValueField* fieldRule = lindrel::editor::findValueField(static_cast<int>(field->getTag()));
+  if (!fieldRule) return;
   // Short texts: they stay within the string's own buffer, so nothing is allocated here.
-  const std::string text = lindrel::editor::fieldText(*spec, eqEffect->getParameterValue(parameter));
+  const std::string text = lindrel::editor::fieldText(*fieldRule, eqEffect->getParameterValue(parameter));
   if (parameter == lindrel::kRange) field->setFontColor(kitColor(lindrel::editor::rangeTextColor(text)));
   field->setText(text.c_str());
 }
@@ -464,11 +464,11 @@ void EqEditor::valueChanged(CDrawContext* context, CControl* control) {
 }
 
 void EqEditor::typedEntry(CDrawContext* context, CTextEdit* field) {
-  const lindrel::editor::ValueField* spec = lindrel::editor::findValueField(static_cast<int>(field->getTag()));
-  if (!spec) return;
-  const float v = lindrel::editor::normalisedFromText(*spec, field->getText());
-  eqEffect->setParameterAutomated(spec->parameter, v);
-  if (CControl* knob = parameterControls[static_cast<std::size_t>(spec->parameter)]) {
+  const lindrel::editor::ValueField* fieldRule = lindrel::editor::findValueField(static_cast<int>(field->getTag()));
+  if (!fieldRule) return;
+  const float v = lindrel::editor::normalisedFromText(*fieldRule, field->getText());
+  eqEffect->setParameterAutomated(fieldRule->parameter, v);
+  if (CControl* knob = parameterControls[static_cast<std::size_t>(fieldRule->parameter)]) {
     knob->setValue(v);
     knob->setDirty(true);
     knob->update(context);
