@@ -194,11 +194,11 @@ void BM_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_Floor)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
 
-// The oversampler alone, per input frame, in 128-frame chunks: the two-lane path (0) and the widest
-// the processor has (1).
+// The oversampler alone, per input frame, in 128-frame chunks, by the widest vectors allowed: two
+// (SSE2), four (AVX2) or eight lanes (AVX-512), as far as the processor has them.
 void BM_Oversampler(benchmark::State& state) {
   Oversampler o;
-  o.useWideVectors(state.range(0) != 0);
+  o.useWidth(static_cast<Oversampler::Width>(state.range(0)));
   std::mt19937 rng(4);
   std::uniform_real_distribution<double> d(-0.5, 0.5);
   std::vector<double> in(2 * Oversampler::kMaxFrames), sub(4 * Oversampler::kMaxFrames);
@@ -211,7 +211,7 @@ void BM_Oversampler(benchmark::State& state) {
   state.counters["ns_per_frame"] = benchmark::Counter(Oversampler::kMaxFrames,
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Oversampler)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(0)->Arg(1);
+BENCHMARK(BM_Oversampler)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(0)->Arg(1)->Arg(2);
 
 // How fast this machine is right now: eight independent vector adds take 4 cycles on an idle core
 // (2 ns at 2 GHz). On a loaded host (shared cores, stolen time) the figures above grow with this one.

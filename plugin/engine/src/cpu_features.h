@@ -5,5 +5,6 @@
 namespace lindrel {
 
 bool cpuHasAvx2();
+bool cpuHasAvx512();  // the foundation set
 
 }  // namespace lindrel

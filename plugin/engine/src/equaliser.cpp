@@ -377,7 +377,7 @@ void Equaliser::processBlock(const float* const* inputs, float* const* outputs, 
     }
     const bool together = leftOn && rightOn && vectorPath_.load(std::memory_order_relaxed);
     const bool wide = wideVectors_.load(std::memory_order_relaxed) && cpuHasAvx2();
-    oversampler_.useWideVectors(wide);
+    oversampler_.useWidth(wide ? Oversampler::Width::EightLanes : Oversampler::Width::TwoLanes);
 
     LaneSection<Pair> pairs[kMaxChain];
     LaneSection<double> lanesL[kMaxChain], lanesR[kMaxChain];

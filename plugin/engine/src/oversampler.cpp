@@ -14,10 +14,14 @@ namespace lindrel {
 Oversampler::Oversampler() {
   buildOversamplingKernels();
   clear();
-  useWideVectors(true);
+  useWidth(Width::EightLanes);
 }
 
-void Oversampler::useWideVectors(bool on) { wide_ = on && cpuHasAvx2(); }
+void Oversampler::useWidth(Width widest) {
+  width_ = Width::TwoLanes;
+  if (widest >= Width::FourLanes && cpuHasAvx2()) width_ = Width::FourLanes;
+  if (widest >= Width::EightLanes && cpuHasAvx512()) width_ = Width::EightLanes;
+}
 
 void Oversampler::buildOversamplingKernels() {
   for (int i = 0; i < 128; ++i) {
@@ -46,9 +50,14 @@ void Oversampler::run(const double* in, int frames, double* sub) {
   // (x_i, x_(i-1)) for n = 0 and (x_(i+n-128), x_(i-1-n)) otherwise.
   auto at = [line](int j) { return Pair::load(line + 2 * j); };
   int i = 0;
-  if (wide_) {
-    i = frames - frames % 8;
-    oversampleAvx2(line, evenTaps_, kernel_[127], i, sub);
+  if (width_ == Width::EightLanes) {
+    i = frames - frames % 16;
+    oversampleAvx512(line, evenTaps_, kernel_[127], i, sub);
+  }
+  if (width_ >= Width::FourLanes) {
+    const int from = i;
+    i += (frames - i) - (frames - i) % 8;
+    oversampleAvx2(line + 2 * from, evenTaps_, kernel_[127], i - from, sub + 4 * from);
   }
   for (; i + 4 <= frames; i += 4) {
     const Pair h0 = Pair::both(evenTaps_[0]);

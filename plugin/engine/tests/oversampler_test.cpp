@@ -41,16 +41,18 @@ TEST(Oversampler, KernelIsAWindowedHalfBand) {
   for (int i = 0; i < 127; ++i) EXPECT_EQ(h[i], h[254 - i]);
 }
 
-// Both vector widths (the wide one where the processor has it), across chunk sizes that leave every
-// remainder of the eight- and four-frame groups.
+// Every vector width (the wide ones where the processor has them), across chunk sizes that leave every
+// remainder of the sixteen-, eight- and four-frame groups.
 TEST(Oversampler, MatchesTheRingFormBitForBit) {
-  for (bool wide : {false, true}) {
+  using Width = Oversampler::Width;
+  for (Width width : {Width::TwoLanes, Width::FourLanes, Width::EightLanes}) {
+    const int wide = static_cast<int>(width);
     Oversampler o;
-    o.useWideVectors(wide);
+    o.useWidth(width);
     RingOversampler ring{o.kernel()};
     std::mt19937 rng(3);
     std::uniform_real_distribution<double> d(-1.0, 1.0);
-    for (int frames : {1, 3, 128, 5, 64, 127, 2, 128, 77, 8, 9, 15, 100, 128}) {
+    for (int frames : {1, 3, 128, 5, 64, 127, 2, 128, 77, 8, 9, 15, 100, 16, 31, 24, 128}) {
       std::vector<double> in(2 * frames), sub(4 * frames);
       for (double& x : in) x = d(rng);
       o.run(in.data(), frames, sub.data());

@@ -29,9 +29,10 @@ class Oversampler {
   void clear();
   bool stateFinite() const;
 
-  // Wider vectors where the processor has them (the default); off runs the two-lane reference path.
-  // Both give the same bits.
-  void useWideVectors(bool on);
+  // The widest vectors to use, as far as the processor has them (the default: the widest it has);
+  // TwoLanes is the SSE2 reference path. All give the same bits.
+  enum class Width { TwoLanes, FourLanes, EightLanes };
+  void useWidth(Width widest);
 
  private:
   double kernel_[kOversamplingTaps];
@@ -39,7 +40,7 @@ class Oversampler {
   // Interleaved left/right inputs: the 128 before the current chunk, then the chunk.
   double line_[2 * (kHistory + kMaxFrames)];
   double lastLeft_ = 0.0, lastRight_ = 0.0;
-  bool wide_ = false;
+  Width width_ = Width::TwoLanes;
 };
 
 }  // namespace lindrel
