@@ -25,6 +25,13 @@ constexpr std::uint32_t kOversamplerClear = 1u << 11;  // resume
 
 constexpr int kCutSectionTypes[2] = {kLowCut, kHighCut};
 
+// The cascade's widest full steps on this processor, or none (the SSE2 path).
+FullSteps widestFullSteps() {
+  if (cpuHasAvx512()) return fullStepsAvx512;
+  if (cpuHasAvx2()) return fullStepsAvx2;
+  return nullptr;
+}
+
 bool isBandSwitchOrType(int index) {
   return index == kLowCutType || index == kHighCutType || (index >= 8 && index <= 32 && index % 4 == 0);
 }
@@ -376,8 +383,9 @@ void Equaliser::processBlock(const float* const* inputs, float* const* outputs, 
       if (type == 0 || type == 1) chainL[count++] = firstSectionOfBand(b);
     }
     const bool together = leftOn && rightOn && vectorPath_.load(std::memory_order_relaxed);
-    const bool wide = wideVectors_.load(std::memory_order_relaxed) && cpuHasAvx2();
+    const bool wide = wideVectors_.load(std::memory_order_relaxed);
     oversampler_.useWidth(wide ? Oversampler::Width::EightLanes : Oversampler::Width::TwoLanes);
+    const FullSteps wideSteps = wide ? widestFullSteps() : nullptr;
 
     LaneSection<Pair> pairs[kMaxChain];
     LaneSection<double> lanesL[kMaxChain], lanesR[kMaxChain];
@@ -419,7 +427,7 @@ void Equaliser::processBlock(const float* const* inputs, float* const* outputs, 
       if (count > 0 && length > 0) {
         ran = true;
         if (together) {
-          runChain(pairs, count, stream, length, 0, lastPair, wide);
+          runChain(pairs, count, stream, length, 0, lastPair, wideSteps);
         } else {
           if (leftOn) runChain(lanesL, count, stream, length, 0, lastL);
           if (rightOn) runChain(lanesR, count, stream, length, 1, lastR);

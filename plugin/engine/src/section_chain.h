@@ -274,31 +274,36 @@ void runChainWith(LaneSection<V>* sections, int count, double* pairs, int length
 
 enum class StepKind { Rest, Glide, Mixed };
 
-// The wavefront's full steps t in [from, to) over `count` sections with two sections per 256-bit
-// register (section_chain_avx2.cpp; x86_64 with AVX2 only, the caller checks). Continues from carry,
-// the sections' latest outputs, and leaves sections and carry as the two-lane steps would, bit for
-// bit; a resting section's glide state is left for finishRest.
+// The wavefront's full steps t in [from, to) over `count` sections with several sections per wide
+// register: two per 256-bit one (AVX2) or four per 512-bit one (AVX-512F), x86_64 only, the caller
+// checks the processor. They continue from carry, the sections' latest outputs, and leave sections and
+// carry as the two-lane steps would, bit for bit; a resting section's glide state is left for finishRest.
+using FullSteps = void (*)(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
+                           StepKind kind);
 void fullStepsAvx2(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
                    StepKind kind);
+void fullStepsAvx512(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
+                     StepKind kind);
 
 // The two-lane warm-up and drain around the wide full steps; needs length >= count.
 template <class Step>
-void runWideWave(LaneSection<Pair>* sections, int count, double* pairs, int length, Pair* lastOut, StepKind kind) {
+void runWideWave(FullSteps wide, LaneSection<Pair>* sections, int count, double* pairs, int length, Pair* lastOut,
+                 StepKind kind) {
   Pair carry[kMaxChainSections] = {};
   const int last = count - 1;
   for (int t = 0; t < last; ++t) partialStep<Pair, Step>(sections, carry, pairs, t, 0, t, last, 0);
-  fullStepsAvx2(sections, count, carry, pairs, last, length, kind);
+  wide(sections, count, carry, pairs, last, length, kind);
   for (int t = length; t < length + last; ++t) partialStep<Pair, Step>(sections, carry, pairs, t, t - length + 1, last, last, 0);
   for (int s = 0; s < count; ++s) lastOut[s] = carry[s];
 }
 
 // Runs `length` samples of the interleaved stream (channel 0 or 1 for V = double) through `count`
 // sections in order, in place. lastOut[s] receives each section's latest output. prepareRest must have
-// run on every section first; parities count from the stream start. `wide` (V = Pair only) takes the
-// AVX2 steps, which only the caller may know the processor has.
+// run on every section first; parities count from the stream start. `wide` (V = Pair only, may be
+// null) runs the full steps.
 template <class V>
 void runChain(LaneSection<V>* sections, int count, double* pairs, int length, int channel, V* lastOut,
-              bool wide = false) {
+              FullSteps wide = nullptr) {
   if (length <= 0 || count <= 0) return;
   int resting = 0;
   for (int s = 0; s < count; ++s) resting += sections[s].resting ? 1 : 0;
@@ -306,9 +311,9 @@ void runChain(LaneSection<V>* sections, int count, double* pairs, int length, in
   bool done = false;
   if constexpr (std::is_same_v<V, Pair>) {
     if (wide && count >= 2 && length >= count) {
-      if (kind == StepKind::Rest) runWideWave<RestStep>(sections, count, pairs, length, lastOut, kind);
-      else if (kind == StepKind::Glide) runWideWave<GlideStep>(sections, count, pairs, length, lastOut, kind);
-      else runWideWave<MixedStep>(sections, count, pairs, length, lastOut, kind);
+      if (kind == StepKind::Rest) runWideWave<RestStep>(wide, sections, count, pairs, length, lastOut, kind);
+      else if (kind == StepKind::Glide) runWideWave<GlideStep>(wide, sections, count, pairs, length, lastOut, kind);
+      else runWideWave<MixedStep>(wide, sections, count, pairs, length, lastOut, kind);
       done = true;
     }
   }

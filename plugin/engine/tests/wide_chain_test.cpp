@@ -1,4 +1,4 @@
-// The two-sections-per-register cascade against the two-lane one: same stream, same state afterwards,
+// The cascades with several sections per register against the two-lane one: same stream, same state afterwards,
 // bit for bit, for every chain length, across rest, glide and a mix of both.
 
 #include <gtest/gtest.h>
@@ -48,8 +48,16 @@ bool sameState(const LaneSection<Pair>& a, const LaneSection<Pair>& b) {
          sameBytes(a.offsetEven, b.offsetEven) && sameBytes(a.offsetOdd, b.offsetOdd) && a.resting == b.resting;
 }
 
-TEST(WideChain, MatchesTheTwoLaneCascadeBitForBit) {
-  if (!cpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+struct Width {
+  const char* name;
+  bool available;
+  FullSteps steps;
+};
+
+class WideChain : public testing::TestWithParam<Width> {};
+
+TEST_P(WideChain, MatchesTheTwoLaneCascadeBitForBit) {
+  if (!GetParam().available) GTEST_SKIP() << GetParam().name << " not on this processor";
   enum Mix { AllResting, AllGliding, Mixed };
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> d(-1.0, 1.0);
@@ -71,8 +79,8 @@ TEST(WideChain, MatchesTheTwoLaneCascadeBitForBit) {
         for (double& x : a) x = d(rng);
         std::vector<double> b = a;
         Pair lastA[9], lastB[9];
-        runChain(narrow, count, a.data(), length, 0, lastA, false);
-        runChain(wide, count, b.data(), length, 0, lastB, true);
+        runChain(narrow, count, a.data(), length, 0, lastA);
+        runChain(wide, count, b.data(), length, 0, lastB, GetParam().steps);
         ASSERT_EQ(std::memcmp(a.data(), b.data(), sizeof(double) * a.size()), 0)
             << "count " << count << " mix " << mix << " length " << length;
         for (int k = 0; k < count; ++k) {
@@ -83,6 +91,11 @@ TEST(WideChain, MatchesTheTwoLaneCascadeBitForBit) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, WideChain,
+                         testing::Values(Width{"AVX2", cpuHasAvx2(), fullStepsAvx2},
+                                         Width{"AVX-512", cpuHasAvx512(), fullStepsAvx512}),
+                         [](const testing::TestParamInfo<Width>& i) { return i.index == 0 ? "Avx2" : "Avx512"; });
 
 }  // namespace
 }  // namespace lindrel

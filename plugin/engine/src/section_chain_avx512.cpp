@@ -1,0 +1,66 @@
+// Built with -mavx512f on x86_64 only. The register type is local to this file, so no AVX-512 copy of
+// a shared inline function can stand in for the SSE2 one elsewhere.
+#include "section_chain.h"
+
+#if defined(__x86_64__) && defined(__AVX512F__)
+// GCC 12's own AVX-512 intrinsics pass an "undefined" vector that its warnings then report as unset.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "section_chain_wide.h"
+
+namespace lindrel {
+namespace {
+
+// Four sections, each a (left, right) pair.
+struct Oct {
+  static constexpr int kSections = 4;
+  __m512d v;
+
+  static __m256d join(__m128d lo, __m128d hi) { return _mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1); }
+  static Oct gather(const __m128d* p) {
+    return {_mm512_shuffle_f64x2(_mm512_castpd256_pd512(join(p[0], p[1])), _mm512_castpd256_pd512(join(p[2], p[3])),
+                                 0x44)};
+  }
+  static __m128d lane(Oct q, int j) {
+    switch (j) {
+      case 1: return _mm512_castpd512_pd128(_mm512_shuffle_f64x2(q.v, q.v, 1));
+      case 2: return _mm512_castpd512_pd128(_mm512_shuffle_f64x2(q.v, q.v, 2));
+      case 3: return _mm512_castpd512_pd128(_mm512_shuffle_f64x2(q.v, q.v, 3));
+      default: return _mm512_castpd512_pd128(q.v);
+    }
+  }
+  static Oct shiftIn(Oct previous, Oct self) {
+    return {_mm512_castsi512_pd(_mm512_alignr_epi64(_mm512_castpd_si512(self.v), _mm512_castpd_si512(previous.v), 6))};
+  }
+  static Oct shiftInInput(__m128d x, Oct self) {
+    return {_mm512_permutex2var_pd(_mm512_castpd128_pd512(x), _mm512_set_epi64(13, 12, 11, 10, 9, 8, 1, 0), self.v)};
+  }
+};
+
+inline Oct operator+(Oct a, Oct b) { return {_mm512_add_pd(a.v, b.v)}; }
+inline Oct operator-(Oct a, Oct b) { return {_mm512_sub_pd(a.v, b.v)}; }
+inline Oct operator*(Oct a, Oct b) { return {_mm512_mul_pd(a.v, b.v)}; }
+inline Oct operator-(Oct a) {
+  return {_mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(a.v), _mm512_set1_epi64(INT64_MIN)))};
+}
+
+}  // namespace
+
+void fullStepsAvx512(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
+                     StepKind kind) {
+  wide::fullSteps<Oct>(sections, count, carry, pairs, from, to, kind);
+}
+
+}  // namespace lindrel
+
+#else
+
+namespace lindrel {
+void fullStepsAvx512(LaneSection<Pair>*, int, Pair*, double*, int, int, StepKind) {}
+}  // namespace lindrel
+
+#endif
