@@ -259,8 +259,13 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto bands = reporter.nsPerFrame.find("BM_AllBands/512");
   const auto floor = reporter.nsPerFrame.find("BM_Floor/512");
+  // The floor runs the two-lane SSE2 cascade, so the like-for-like ratio is the SSE2 engine's.
+  const auto bandsSse2 = reporter.nsPerFrame.find("BM_AllBandsSse2/512");
+  if (bandsSse2 != reporter.nsPerFrame.end() && floor != reporter.nsPerFrame.end())
+    std::printf("all seven bands on (SSE2): %.2f ns/frame, floor (SSE2) %.2f ns/frame, ratio %.2f\n",
+                bandsSse2->second, floor->second, bandsSse2->second / floor->second);
   if (bands != reporter.nsPerFrame.end() && floor != reporter.nsPerFrame.end())
-    std::printf("all seven bands on: %.2f ns/frame, floor %.2f ns/frame, ratio %.2f\n", bands->second, floor->second,
+    std::printf("all seven bands on (widest vectors here): %.2f ns/frame, %.2f of the SSE2 floor\n", bands->second,
                 bands->second / floor->second);
   const auto speed = reporter.nsPerFrame.find("BM_MachineSpeed");
   if (speed != reporter.nsPerFrame.end())
