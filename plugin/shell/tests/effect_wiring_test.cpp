@@ -77,7 +77,11 @@ TEST_F(EffectWiring, LatencyMembersForTheEditor) {
 }
 
 TEST_F(EffectWiring, AttachedEditorHearsOfEveryChange) {
-  auto* editor = new RecordingEditor(effect.get());  // the effect owns and deletes it
+  // The recording editor takes the place of the one the constructor made; the effect owns and
+  // deletes the new one, the test the old one.
+  std::unique_ptr<AEffEditor> built(effect->getEditor());
+  auto* editor = new RecordingEditor(effect.get());
+  built.reset();
   EXPECT_EQ(effect->getEditor(), editor);
   EXPECT_TRUE(effect->getAeffect()->flags & effFlagsHasEditor);
 
