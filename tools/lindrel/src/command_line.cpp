@@ -49,14 +49,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, const st
       inlineValue = name.substr(equals + 1);
       name.resize(equals);
     }
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* option = nullptr;
     for (const auto& candidate : specs) {
-      if (candidate.name == name) spec = &candidate;
+      if (candidate.name == name) option = &candidate;
     }
-    if (spec == nullptr) throw UsageError("unknown option --" + name);
-    if (!spec->repeatable && parsed.has(name)) throw UsageError("--" + name + " given twice");
+    if (option == nullptr) throw UsageError("unknown option --" + name);
+    if (!option->repeatable && parsed.has(name)) throw UsageError("--" + name + " given twice");
     std::string value;
-    if (spec->takesValue) {
+    if (option->takesValue) {
       if (inlineValue) {
         value = *inlineValue;
       } else if (i + 1 < arguments.size()) {
