@@ -6,10 +6,12 @@ packages=(
   cmake ninja-build g++ pkg-config
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
   wine wine32:i386
+  gstreamer1.0-plugins-base:i386 gstreamer1.0-plugins-good:i386
   xvfb xauth x11-utils xdotool libx11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsndfile1-dev libcairo2-dev libfftw3-dev libpng-dev
   fonts-liberation
+  clang libclang-rt-dev
 )
 
 sudo_cmd=()
