@@ -17,10 +17,10 @@ bool sameState(const SavedState& a, const SavedState& b) {
   if (a.programs.size() != b.programs.size()) return false;
   for (size_t p = 0; p < a.programs.size(); ++p) {
     if (std::memcmp(a.programs[p].name, b.programs[p].name, kProgramNameBytes) != 0) return false;
-    if (a.programs[p].values.size() != b.programs[p].values.size()) return false;
-    if (std::memcmp(a.programs[p].values.data(), b.programs[p].values.data(), 4 * a.programs[p].values.size()) != 0) {
-      return false;
-    }
+    const std::vector<float>& x = a.programs[p].values;
+    const std::vector<float>& y = b.programs[p].values;
+    // Bit for bit, so that NaNs compare too.
+    if (x.size() != y.size() || (!x.empty() && std::memcmp(x.data(), y.data(), 4 * x.size()) != 0)) return false;
   }
   return true;
 }
