@@ -202,12 +202,14 @@ void SynthInput::playMidi(const QueueRecord& record, int32_t offset, int32_t adv
   // Data entry after an RPN selection belongs to that RPN: it goes to the plug-in.
   if (!noNrpnControl && controller && (nrpnController || (dataEntry && !rpnSelected))) {
     if (muted) return;
-    if (record.data1 == kNrpnMsbController) nrpnMsb = record.data2;
-    if (record.data1 == kNrpnLsbController) nrpnLsb = record.data2;
+    // Raw and live messages may carry any byte; MIDI data is seven bits, so values stay below 1.
+    int32_t data = record.data2 & 0x7F;
+    if (record.data1 == kNrpnMsbController) nrpnMsb = data;
+    if (record.data1 == kNrpnLsbController) nrpnLsb = data;
     if (nrpnController) rpnSelected = false;
     if (record.data1 == kDataEntryController) {
       int32_t index = nrpnMsb * 128 + nrpnLsb;
-      if (index < plugin.getNumParams()) plugin.setParameter(index, record.data2 * kDataEntryScale);
+      if (index < plugin.getNumParams()) plugin.setParameter(index, static_cast<float>(data) * kDataEntryScale);
     }
     return;
   }

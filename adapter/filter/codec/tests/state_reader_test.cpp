@@ -139,13 +139,13 @@ TEST(StateReader, CountsBeyondThePluginAreReadAndDropped) {
 TEST(StateReader, AStreamCutAtAnyByteIsRefusedAndChangesNothing) {
   const std::vector<uint8_t> forms[] = {equaliserState(), chunkState({1, 2, 3, 4, 5, 6, 7})};
   for (const std::vector<uint8_t>& whole : forms) {
+    // One plug-in for every cut: any change it saw would fail the test anyway.
+    FakePlugin plugin(64, 37);
     for (size_t cut = 0; cut < whole.size(); ++cut) {
-      std::vector<uint8_t> bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
       for (bool knowsSize : {true, false}) {
-        FakePlugin plugin(64, 37);
-        LoadOutcome outcome = loadInto(plugin, bytes, knowsSize);
-        ASSERT_EQ(outcome.error, StateError::truncated) << "cut at " << cut << " of " << whole.size();
-        ASSERT_EQ(outcome.changes, 0) << "cut at " << cut;
+        MemorySource source(whole.data(), cut, knowsSize);
+        ASSERT_EQ(loadState(source, plugin), StateError::truncated) << "cut at " << cut << " of " << whole.size();
+        ASSERT_EQ(plugin.changes, 0) << "cut at " << cut;
       }
     }
   }
