@@ -98,7 +98,7 @@ PendingHostEvent EventQueue::popHostEvent() {
 
 QueueRecord EventQueue::popRecord() { return ready[readyBegin++]; }
 
-void EventQueue::jumpLoop(int32_t shift) {
+void EventQueue::jumpLoop(int64_t shift) {
   for (size_t i = readyBegin; i < readyEnd; ++i) {
     int64_t moved = static_cast<int64_t>(ready[i].time) + shift;
     ready[i].time = static_cast<int32_t>(std::clamp<int64_t>(moved, 0, INT32_MAX));

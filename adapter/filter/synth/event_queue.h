@@ -44,7 +44,7 @@ public:
   QueueRecord popRecord();
   // After a loop jump: every ready record moves by shift (not below 0); reading goes on to the
   // next group.
-  void jumpLoop(int32_t shift);
+  void jumpLoop(int64_t shift);
 
   size_t readyCount() const { return readyEnd - readyBegin; }
   size_t pendingCount() const { return pendingEnd - pendingBegin; }

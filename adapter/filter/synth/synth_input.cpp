@@ -18,6 +18,11 @@ constexpr int32_t kProgramsPerBank = 128;
 // A data-entry value of 0 to 127 as a parameter value of 0 to 127/128.
 constexpr float kDataEntryScale = 0.0078125f;
 
+// The sample clock is 32 bits wide and wraps.
+int32_t wrappedDifference(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
 uint8_t clampData(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 127)); }
 uint8_t dataByte(int32_t value) { return static_cast<uint8_t>(value & 0x7F); }
 
@@ -242,8 +247,8 @@ int32_t SynthInput::processBlock(int32_t frames) {
         int32_t into = static_cast<int32_t>(std::clamp<int64_t>(at, 0, advance));
         offset += into;
         advance -= into;
-        queue.jumpLoop(record.value - record.time);
-        transport.blockPosition = record.value - transport.timeBase;
+        queue.jumpLoop(int64_t{record.value} - record.time);
+        transport.blockPosition = wrappedDifference(record.value, transport.timeBase);
         break;
       }
       case RecordKind::stop: {

@@ -54,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes in(data, size);
   while (!in.empty()) {
     switch (in.byte() % 8) {
-      case 0: input->start(in.small()); break;
+      case 0: input->start(in.byte() & 1 ? in.word() : in.small()); break;
       case 1: {
-        int32_t start = in.small();
+        int64_t start = in.byte() & 1 ? in.word() : in.small();
         input->loop(start, start + in.small());
         break;
       }
