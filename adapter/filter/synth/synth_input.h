@@ -30,6 +30,12 @@ struct TransportState {
   bool transportChanged = false;
 };
 
+// After each block (with what processBlock answered): the 32-bit sample clock wraps.
+inline void advanceBlockPosition(TransportState& transport, int32_t advance) {
+  transport.blockPosition =
+      static_cast<int32_t>(static_cast<uint32_t>(transport.blockPosition) + static_cast<uint32_t>(advance));
+}
+
 // The VstEvents layout with room for a block's events.
 struct MidiEventBlock {
   static constexpr int32_t kMaxEvents = 511;

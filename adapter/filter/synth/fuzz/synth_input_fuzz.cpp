@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           if (event->type != kVstMidiType || event->byteSize != 24) std::abort();
           if (event->deltaFrames < 0 || (frames > 0 && event->deltaFrames >= frames)) std::abort();
         }
-        transport.blockPosition += advance;
+        advanceBlockPosition(transport, advance);
         break;
       }
     }

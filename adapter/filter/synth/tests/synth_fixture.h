@@ -64,7 +64,7 @@ protected:
   // One block of frames, advancing the stream as streaming does.
   std::vector<Midi> block(int32_t frames) {
     int32_t advance = input->processBlock(frames);
-    transport.blockPosition += advance;
+    advanceBlockPosition(transport, advance);
     lastAdvance = advance;
     std::vector<Midi> out;
     MidiEventBlock& events = input->events();
