@@ -19,5 +19,7 @@ function(lindrel_add_fuzzer)
   add_executable(${F_NAME} ${F_SOURCES})
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  # tools/fuzz.sh runs every target from the top of the build folder.
+  set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   file(APPEND "${LINDREL_FUZZER_LIST}" "${F_NAME} ${F_CORPUS}\n")
 endfunction()
