@@ -158,13 +158,13 @@ FileError readBank(ByteSource& source, const PluginShape& plugin, BankRecord& re
   if (record.pluginId != plugin.uniqueId) return FileError::otherPlugin;
   if (!in.int32(value)) return FileError::endsEarly;  // plug-in version, not used
   if (!in.int32(record.programCount)) return FileError::endsEarly;
-  if (record.programCount < 0) return FileError::negativeCount;
   if (!in.skip(kBankReservedSize)) return FileError::endsEarly;
 
   record.chunkForm = plugin.programChunks;
   record.chunk.clear();
   record.programs.clear();
   if (record.chunkForm) return readChunk(in, record.chunk);
+  if (record.programCount < 0) return FileError::negativeCount;
 
   // Records are kept one by one as they are read, so memory follows the file, not the count.
   for (int32_t i = 0; i < record.programCount; ++i) {

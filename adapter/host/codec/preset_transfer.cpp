@@ -5,6 +5,12 @@
 namespace fx {
 namespace {
 
+// An empty chunk still reaches the plug-in through a valid pointer.
+void* chunkPointer(std::vector<uint8_t>& chunk) {
+  static uint8_t empty = 0;
+  return chunk.empty() ? &empty : chunk.data();
+}
+
 std::vector<uint8_t> chunkOf(PresetTarget& target, bool isProgram) {
   void* data = nullptr;
   const int32_t size = target.getChunk(isProgram, &data);
@@ -30,7 +36,7 @@ void applyProgram(ProgramRecord& record, PresetTarget& target) {
   std::memcpy(name, record.name, sizeof record.name);
   target.setProgramName(target.getProgram(), name);
   if (record.chunkForm) {
-    target.setChunk(true, static_cast<int32_t>(record.chunk.size()), record.chunk.data());
+    target.setChunk(true, static_cast<int32_t>(record.chunk.size()), chunkPointer(record.chunk));
   } else {
     for (std::size_t i = 0; i < record.parameters.size(); ++i) {
       target.setParameter(static_cast<int32_t>(i), record.parameters[i]);
@@ -42,7 +48,7 @@ void applyProgram(ProgramRecord& record, PresetTarget& target) {
 void applyBank(BankRecord& record, PresetTarget& target) {
   const int32_t current = target.getProgram();
   if (record.chunkForm) {
-    target.setChunk(false, static_cast<int32_t>(record.chunk.size()), record.chunk.data());
+    target.setChunk(false, static_cast<int32_t>(record.chunk.size()), chunkPointer(record.chunk));
     target.refreshProgramNames();
   } else {
     // Records beyond the plug-in's programs land in the last program the host could select.

@@ -270,6 +270,8 @@ TEST(Records, CountsAndChunkSizesFromTheFileAreCheckedAgainstWhatIsLeft) {
       {"2^30 parameters (4 x count wraps 32 bits)", false, kEqualiser, withValue(program, 24, 0x40000000u), fx::FileError::endsEarly},
       {"negative parameter count", false, kEqualiser, withValue(program, 24, 0xFFFFFFFFu), fx::FileError::negativeCount},
       {"negative program count", true, kEqualiser, withValue(bank, 24, 0x80000000u), fx::FileError::negativeCount},
+      {"negative program count in a chunk bank, where it is not used", true, chunky, withValue(chunkBank, 24, 0x80000000u),
+       fx::FileError::none},
       {"bank declaring 2^31 - 1 programs", true, kEqualiser, withValue(bank, 24, 0x7FFFFFFFu), fx::FileError::endsEarly},
       {"zero parameters", false, kEqualiser, prefix(withValue(program, 24, 0), 56), fx::FileError::none},
   };
