@@ -1,6 +1,8 @@
 // Loading and saving preset (".fxp") and bank (".fxb") files for a loaded plug-in. A load reads
 // and checks the whole record first and applies it only when it is sound, so a refused or cut
-// file changes nothing (the program name included) and gives exactly one error.
+// file changes nothing (the program name included) and gives exactly one error, whose
+// errorMessage is the text to show the user. A host passes its open file as a FileSource
+// (loads read from the file's position) or a FileSink; it handles a missing file itself.
 #pragma once
 
 #include <cstdint>

@@ -145,7 +145,12 @@ TEST(PresetTransfer, RefusedCutAndDamagedFilesChangeNothing) {
     EXPECT_EQ(error, fx::FileError::endsEarly) << size;
     expectUnchanged(error, "bank cut at " + std::to_string(size));
   }
-  // Every byte of the bank damaged in turn: either a sound bank or an error with nothing applied.
+  // Every byte damaged in turn: either a sound file or an error with nothing applied.
+  for (std::size_t offset = 0; offset < program.size(); ++offset) {
+    auto damaged = program;
+    damaged[offset] ^= 0xA5;
+    expectUnchanged(loadProgram(damaged, target), "program damaged at " + std::to_string(offset));
+  }
   for (std::size_t offset = 0; offset < bank.size(); ++offset) {
     auto damaged = bank;
     damaged[offset] ^= 0xA5;
