@@ -51,7 +51,7 @@ std::unique_ptr<PluginInstance> openWithSettings(const CommandLine& commandLine,
 }  // namespace
 
 int runEditor(const std::vector<std::string>& arguments) {
-  const auto commandLine = parseCommandLine(arguments, {{"plugin"}, {"program"}, {"set", true, true}, {"png"}});
+  const auto commandLine = parseCommandLine(arguments, {{"plugin"}, {"program"}, {"preset"}, {"set", true, true}, {"png"}});
   if (!commandLine.positionals.empty()) throw UsageError("editor takes no file arguments; use --png FILE");
   const auto png = commandLine.value("png");
   if (!png) throw UsageError("editor needs --png FILE");
@@ -88,7 +88,7 @@ int runEditor(const std::vector<std::string>& arguments) {
 }
 
 int runEdit(const std::vector<std::string>& arguments) {
-  const auto commandLine = parseCommandLine(arguments, {{"plugin"}, {"program"}, {"set", true, true}});
+  const auto commandLine = parseCommandLine(arguments, {{"plugin"}, {"program"}, {"preset"}, {"set", true, true}});
   if (!commandLine.positionals.empty()) throw UsageError("edit takes no file arguments");
 
   std::string settings;

@@ -40,7 +40,7 @@ std::string flagNames(VstInt32 flags) {
 
 int runInfo(const std::vector<std::string>& arguments) {
   const auto commandLine =
-      parseCommandLine(arguments, {{"plugin"}, {"program"}, {"set", true, true}, {"rate"}});
+      parseCommandLine(arguments, {{"plugin"}, {"program"}, {"preset"}, {"set", true, true}, {"rate"}});
   if (!commandLine.positionals.empty()) throw UsageError("info takes no file arguments");
   const std::string path = pluginPathFrom(commandLine);
   auto instance = openPlugin(path);

@@ -12,7 +12,7 @@ namespace lindrel::tool {
 
 int runProcess(const std::vector<std::string>& arguments) {
   const auto commandLine = parseCommandLine(
-      arguments, {{"plugin"}, {"program"}, {"set", true, true}, {"block"}, {"sample-format"}, {"quiet", false}});
+      arguments, {{"plugin"}, {"program"}, {"preset"}, {"set", true, true}, {"block"}, {"sample-format"}, {"quiet", false}});
   if (commandLine.positionals.size() != 2) throw UsageError("process needs IN and OUT");
   const std::string& inputPath = commandLine.positionals[0];
   const std::string& outputPath = commandLine.positionals[1];

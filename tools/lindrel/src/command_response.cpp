@@ -10,7 +10,7 @@ namespace lindrel::tool {
 
 int runResponse(const std::vector<std::string>& arguments) {
   const auto commandLine = parseCommandLine(
-      arguments, {{"plugin"}, {"program"}, {"set", true, true}, {"png"}, {"csv"}, {"rate"}, {"block"}, {"title"}});
+      arguments, {{"plugin"}, {"program"}, {"preset"}, {"set", true, true}, {"png"}, {"csv"}, {"rate"}, {"block"}, {"title"}});
   if (!commandLine.positionals.empty()) throw UsageError("response takes no file arguments; use --png FILE");
   const auto png = commandLine.value("png");
   if (!png) throw UsageError("response needs --png FILE");

@@ -66,12 +66,13 @@ void printUsage(std::FILE* stream) {
   std::fputs(
       "usage: lindrel COMMAND [OPTIONS]\n"
       "\n"
-      "  info     [--plugin PATH] [--program N|NAME] [--set INDEX=VALUE]... [--rate HZ]\n"
+      "  info     [--plugin PATH] [--preset FILE] [--program N|NAME] [--set INDEX=VALUE]... [--rate HZ]\n"
       "           identity, flags, latency, parameters and programs of a VST 2 plug-in\n"
-      "  process  IN OUT [--plugin PATH] [--program N|NAME] [--set INDEX=VALUE]... [--block B]\n"
+      "  process  IN OUT [--plugin PATH] [--preset FILE] [--program N|NAME] [--set INDEX=VALUE]... [--block B]\n"
       "           [--sample-format pcm16|pcm24|pcm32|float|double] [--quiet]\n"
       "           equalises a WAV, AIFF or FLAC file, latency compensated\n"
-      "  response --png FILE [--csv FILE] [--plugin PATH] [--program N|NAME] [--set INDEX=VALUE]...\n"
+      "  response --png FILE [--csv FILE] [--plugin PATH] [--preset FILE] [--program N|NAME]\n"
+      "           [--set INDEX=VALUE]...\n"
       "           [--rate HZ] [--block B] [--title TEXT]\n"
       "           measures and plots the magnitude response\n"
       "  bench    [--plugin PATH] [--program N|NAME] [--set INDEX=VALUE]... [--mono]\n"
@@ -81,13 +82,22 @@ void printUsage(std::FILE* stream) {
       "           runs the validation suite; exits non-zero on any failure\n"
       "  demo     [--plugin PATH] [--out DIR]\n"
       "           processes a generated signal with factory programs; writes audio and plots\n"
-      "  editor   --png FILE [--plugin PATH] [--program N|NAME] [--set INDEX=VALUE]...\n"
+      "  editor   --png FILE [--plugin PATH] [--preset FILE] [--program N|NAME] [--set INDEX=VALUE]...\n"
       "           draws the plug-in's editor into a PNG (on a private Xvfb)\n"
-      "  edit     [--plugin PATH] [--program N|NAME] [--set INDEX=VALUE]...\n"
+      "  edit     [--plugin PATH] [--preset FILE] [--program N|NAME] [--set INDEX=VALUE]...\n"
       "           opens the plug-in's editor in a window on the desktop until it is closed\n"
+      "  preset   save FILE.fxp|FILE.fxb [--plugin PATH] [--preset FILE] [--program N|NAME]\n"
+      "           [--set INDEX=VALUE]...\n"
+      "           writes the current program (.fxp) or the whole bank (.fxb) after the options\n"
+      "  preset   show FILE.fxp|FILE.fxb [--plugin PATH]\n"
+      "           loads the file into the plug-in and lists its programs and parameter texts\n"
       "\n"
       "Programs are numbered from 1 as `lindrel info` lists them; parameter indices start at 0 and\n"
-      "values are normalised from 0 to 1. Without --plugin, our own Orvik_Lindrel build is used.\n",
+      "values are normalised from 0 to 1. Without --plugin, our own Orvik_Lindrel build is used.\n"
+      "--preset FILE loads a VST preset (.fxp) or bank (.fxb) file made by any host. The order is\n"
+      "fixed: a bank is loaded first, so --program then picks one of its programs; a preset is\n"
+      "loaded into the program that --program picked (else the first); --set values come last.\n"
+      "A file made for another plug-in is refused.\n",
       stream);
 }
 

@@ -14,5 +14,6 @@ int runValidate(const std::vector<std::string>& arguments);
 int runDemo(const std::vector<std::string>& arguments);
 int runEditor(const std::vector<std::string>& arguments);
 int runEdit(const std::vector<std::string>& arguments);
+int runPreset(const std::vector<std::string>& arguments);
 
 }  // namespace lindrel::tool

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     if (command == "demo") return runDemo(arguments);
     if (command == "editor") return runEditor(arguments);
     if (command == "edit") return runEdit(arguments);
+    if (command == "preset") return runPreset(arguments);
     throw UsageError("unknown command \"" + command + "\"");
   } catch (const UsageError& error) {
     std::fprintf(stderr, "lindrel: %s (see lindrel --help)\n", error.what());

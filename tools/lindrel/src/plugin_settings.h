@@ -9,18 +9,20 @@
 
 namespace lindrel::tool {
 
-// A program to select first, then parameter values to set, in command-line order.
+// A bank file to load first, then a program to select, then a preset file to load into it, then
+// parameter values to set, in command-line order.
 struct PluginSettings {
   std::optional<std::string> program;
+  std::optional<std::string> preset;
   std::vector<ParameterAssignment> assignments;
 };
 
-// The settings from --program and --set (or, with a prefix such as "vs-", --vs-program and --vs-set).
+// The settings from --program, --preset and --set (or, with a prefix such as "vs-", --vs-program ...).
 PluginSettings settingsFromCommandLine(const CommandLine& commandLine, const std::string& prefix = "");
 
 // Applies the settings and describes them for messages and titles ("program 4 \"Energy drink\",
-// 9=0.25"; empty without settings). Throws ToolError for an unknown program or parameter
-// before changing anything.
+// preset warm.fxp, 9=0.25"; empty without settings). Throws ToolError for an unknown parameter or a
+// refused preset file before changing anything, and for an unknown program.
 std::string applySettings(PluginInstance& instance, const PluginSettings& settings);
 
 }  // namespace lindrel::tool

@@ -1,0 +1,34 @@
+// Preset (".fxp") and bank (".fxb") files for a loaded plug-in, through the adapter's codec, so
+// the tool reads and writes exactly what the adapter does.
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "fx_record.h"
+#include "plugin_instance.h"
+
+namespace lindrel::tool {
+
+enum class PresetKind { program, bank };
+
+// By the file's extension, without regard to case; ToolError for any other name.
+PresetKind presetKindOf(const std::string& path);
+
+// A whole file read and checked against the instance, not yet applied. ToolError with the
+// codec's message for a refused, damaged or unreadable file.
+struct PresetFile {
+  std::string path;
+  std::variant<fx::ProgramRecord, fx::BankRecord> record;
+  PresetKind kind() const { return record.index() == 0 ? PresetKind::program : PresetKind::bank; }
+};
+PresetFile readPresetFile(PluginInstance& instance, const std::string& path);
+
+// A program file goes into the current program; a bank replaces every program and keeps the
+// current one selected.
+void applyPresetFile(PluginInstance& instance, PresetFile& file);
+
+// Writes the current program or the whole bank, by the file's extension.
+void savePresetFile(PluginInstance& instance, const std::string& path);
+
+}  // namespace lindrel::tool
