@@ -7,6 +7,7 @@
 #include <ocidl.h>
 #include <medparam.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "dshowbase/base_filter.h"
@@ -44,11 +45,11 @@ public:
   HRESULT STDMETHODCALLTYPE NonDelegatingQueryInterface(REFIID iid, void** result) override;
   int GetPinCount() override;
   dshowbase::CBasePin* GetPin(int index) override;
-  const AMOVIESETUP_FILTER* GetSetupData() override;
+  dshowbase::AMOVIESETUP_FILTER* GetSetupData() override;
 
   // The one setup record of the library; registration points its CLSID and name at the entry
   // it is registering before it creates the filter.
-  static AMOVIESETUP_FILTER& setupData();
+  static dshowbase::AMOVIESETUP_FILTER& setupData();
 
   // IPersist, through IBaseFilter and IPersistStream.
   HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;
@@ -121,7 +122,8 @@ private:
   // The connected output pin i, or null.
   OutputPin* connectedOutput(int32_t index) const;
   void createOutputPins();
-  void allocateChannelBuffers();
+  // One zeroed buffer per host channel; false when memory runs out.
+  bool allocateChannelBuffers();
   void freeChannelBuffers();
 
   // What the host wrapper reads and writes through VstHostOwner.
@@ -144,6 +146,7 @@ private:
     VstIntPtr reserved;
     VstEvent* events[kMidiEventSlots];
   };
+  static_assert(offsetof(MidiEventBlock, events) == offsetof(VstEvents, events));
 
   dshowbase::CCritSec filterLock;
   InputPin* inputPin = nullptr;
