@@ -34,7 +34,7 @@ HRESULT STDMETHODCALLTYPE CBaseFilter::GetClassID(CLSID* clsid) {
 HRESULT STDMETHODCALLTYPE CBaseFilter::Stop() {
   CAutoLock lock(stateLock);
   HRESULT result = S_OK;
-  if (state != State_Stopped) {
+  if (filterState != State_Stopped) {
     for (int i = 0; i < GetPinCount(); ++i) {
       CBasePin* pin = GetPin(i);
       if (!pin) break;
@@ -43,13 +43,13 @@ HRESULT STDMETHODCALLTYPE CBaseFilter::Stop() {
       if (FAILED(hr) && SUCCEEDED(result)) result = hr;
     }
   }
-  state = State_Stopped;
+  filterState = State_Stopped;
   return result;
 }
 
 HRESULT STDMETHODCALLTYPE CBaseFilter::Pause() {
   CAutoLock lock(stateLock);
-  if (state == State_Stopped) {
+  if (filterState == State_Stopped) {
     for (int i = 0; i < GetPinCount(); ++i) {
       CBasePin* pin = GetPin(i);
       if (!pin) break;
@@ -58,24 +58,24 @@ HRESULT STDMETHODCALLTYPE CBaseFilter::Pause() {
       if (FAILED(hr)) return hr;
     }
   }
-  state = State_Paused;
+  filterState = State_Paused;
   return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE CBaseFilter::Run(REFERENCE_TIME start) {
   CAutoLock lock(stateLock);
   startTime = start;
-  if (state == State_Stopped) {
+  if (filterState == State_Stopped) {
     HRESULT hr = Pause();
     if (FAILED(hr)) return hr;
   }
-  state = State_Running;
+  filterState = State_Running;
   return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE CBaseFilter::GetState(DWORD, FILTER_STATE* current) {
   if (!current) return E_POINTER;
-  *current = state;
+  *current = filterState;
   return S_OK;
 }
 

@@ -7,7 +7,7 @@
 namespace dshowbase {
 namespace {
 
-// Sample properties from the plain IMediaSample calls, which every allocator's samples serve.
+// Sample properties from the plain IMediaSample calls, which every pinAllocator's samples serve.
 HRESULT readProperties(IMediaSample* sample, AM_SAMPLE2_PROPERTIES& props) {
   props = AM_SAMPLE2_PROPERTIES{};
   props.cbData = sizeof(props);
@@ -45,7 +45,7 @@ CBaseInputPin::CBaseInputPin(const char* objectName, CBaseFilter* filter, CCritS
     : CBasePin(objectName, filter, lock, result, name, PINDIR_INPUT) {}
 
 CBaseInputPin::~CBaseInputPin() {
-  if (allocator) allocator->Release();
+  if (pinAllocator) pinAllocator->Release();
 }
 
 HRESULT STDMETHODCALLTYPE CBaseInputPin::NonDelegatingQueryInterface(REFIID iid, void** result) {
@@ -55,34 +55,34 @@ HRESULT STDMETHODCALLTYPE CBaseInputPin::NonDelegatingQueryInterface(REFIID iid,
 }
 
 HRESULT CBaseInputPin::BreakConnect() {
-  if (allocator) {
-    allocator->Decommit();
-    allocator->Release();
-    allocator = nullptr;
+  if (pinAllocator) {
+    pinAllocator->Decommit();
+    pinAllocator->Release();
+    pinAllocator = nullptr;
   }
   return S_OK;
 }
 
 HRESULT CBaseInputPin::Inactive() {
-  flushing = false;
-  atEndOfStream = false;
-  return allocator ? allocator->Decommit() : VFW_E_NO_ALLOCATOR;
+  inFlush = false;
+  endOfStreamSeen = false;
+  return pinAllocator ? pinAllocator->Decommit() : VFW_E_NO_ALLOCATOR;
 }
 
 HRESULT STDMETHODCALLTYPE CBaseInputPin::GetAllocator(IMemAllocator** result) {
   if (!result) return E_POINTER;
   CAutoLock lock(pinLock);
-  if (!allocator) {
+  if (!pinAllocator) {
     HRESULT hr = CoCreateInstance(CLSID_MemoryAllocator, nullptr, CLSCTX_INPROC_SERVER, IID_IMemAllocator,
-                                  reinterpret_cast<void**>(&allocator));
+                                  reinterpret_cast<void**>(&pinAllocator));
     if (FAILED(hr)) {
-      allocator = nullptr;
+      pinAllocator = nullptr;
       *result = nullptr;
       return hr;
     }
   }
-  *result = allocator;
-  allocator->AddRef();
+  *result = pinAllocator;
+  pinAllocator->AddRef();
   return S_OK;
 }
 
@@ -90,9 +90,9 @@ HRESULT STDMETHODCALLTYPE CBaseInputPin::NotifyAllocator(IMemAllocator* chosen, 
   if (!chosen) return E_POINTER;
   CAutoLock lock(pinLock);
   chosen->AddRef();
-  if (allocator) allocator->Release();
-  allocator = chosen;
-  readOnly = isReadOnly != FALSE;
+  if (pinAllocator) pinAllocator->Release();
+  pinAllocator = chosen;
+  allocatorReadOnly = isReadOnly != FALSE;
   return S_OK;
 }
 
@@ -101,7 +101,7 @@ HRESULT STDMETHODCALLTYPE CBaseInputPin::GetAllocatorRequirements(ALLOCATOR_PROP
 HRESULT CBaseInputPin::CheckStreaming() {
   if (!IsConnected()) return VFW_E_NOT_CONNECTED;
   if (IsStopped()) return VFW_E_WRONG_STATE;
-  if (flushing) return S_FALSE;
+  if (inFlush) return S_FALSE;
   return S_OK;
 }
 
@@ -138,20 +138,20 @@ HRESULT STDMETHODCALLTYPE CBaseInputPin::ReceiveCanBlock() { return S_OK; }
 HRESULT STDMETHODCALLTYPE CBaseInputPin::EndOfStream() {
   CAutoLock lock(pinLock);
   HRESULT hr = CheckStreaming();
-  if (hr == S_OK) atEndOfStream = true;
+  if (hr == S_OK) endOfStreamSeen = true;
   return hr;
 }
 
 HRESULT STDMETHODCALLTYPE CBaseInputPin::BeginFlush() {
   CAutoLock lock(pinLock);
-  flushing = true;
+  inFlush = true;
   return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE CBaseInputPin::EndFlush() {
   CAutoLock lock(pinLock);
-  flushing = false;
-  atEndOfStream = false;
+  inFlush = false;
+  endOfStreamSeen = false;
   return S_OK;
 }
 

@@ -9,8 +9,8 @@ CBaseOutputPin::CBaseOutputPin(const char* objectName, CBaseFilter* filter, CCri
     : CBasePin(objectName, filter, lock, result, name, PINDIR_OUTPUT) {}
 
 CBaseOutputPin::~CBaseOutputPin() {
-  if (allocator) allocator->Release();
-  if (inputPin) inputPin->Release();
+  if (pinAllocator) pinAllocator->Release();
+  if (connectedInputPin) connectedInputPin->Release();
 }
 
 HRESULT CBaseOutputPin::InitAllocator(IMemAllocator** result) {
@@ -45,46 +45,46 @@ HRESULT CBaseOutputPin::DecideAllocator(IMemInputPin* pin, IMemAllocator** resul
 HRESULT CBaseOutputPin::CheckConnect(IPin* pin) {
   HRESULT hr = CBasePin::CheckConnect(pin);
   if (FAILED(hr)) return hr;
-  if (inputPin) inputPin->Release();
-  inputPin = nullptr;
-  hr = pin->QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(&inputPin));
-  if (FAILED(hr) || !inputPin) {
-    inputPin = nullptr;
+  if (connectedInputPin) connectedInputPin->Release();
+  connectedInputPin = nullptr;
+  hr = pin->QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(&connectedInputPin));
+  if (FAILED(hr) || !connectedInputPin) {
+    connectedInputPin = nullptr;
     return E_NOINTERFACE;
   }
   return S_OK;
 }
 
-HRESULT CBaseOutputPin::CompleteConnect(IPin*) { return DecideAllocator(inputPin, &allocator); }
+HRESULT CBaseOutputPin::CompleteConnect(IPin*) { return DecideAllocator(connectedInputPin, &pinAllocator); }
 
 HRESULT CBaseOutputPin::BreakConnect() {
-  if (allocator) {
-    allocator->Decommit();
-    allocator->Release();
-    allocator = nullptr;
+  if (pinAllocator) {
+    pinAllocator->Decommit();
+    pinAllocator->Release();
+    pinAllocator = nullptr;
   }
-  if (inputPin) {
-    inputPin->Release();
-    inputPin = nullptr;
+  if (connectedInputPin) {
+    connectedInputPin->Release();
+    connectedInputPin = nullptr;
   }
   return S_OK;
 }
 
-HRESULT CBaseOutputPin::Active() { return allocator ? allocator->Commit() : VFW_E_NO_ALLOCATOR; }
+HRESULT CBaseOutputPin::Active() { return pinAllocator ? pinAllocator->Commit() : VFW_E_NO_ALLOCATOR; }
 
-HRESULT CBaseOutputPin::Inactive() { return allocator ? allocator->Decommit() : VFW_E_NO_ALLOCATOR; }
+HRESULT CBaseOutputPin::Inactive() { return pinAllocator ? pinAllocator->Decommit() : VFW_E_NO_ALLOCATOR; }
 
 HRESULT CBaseOutputPin::GetDeliveryBuffer(IMediaSample** sample, REFERENCE_TIME* start, REFERENCE_TIME* stop,
                                           DWORD flags) {
   if (!sample) return E_POINTER;
   *sample = nullptr;
-  if (!allocator) return VFW_E_NO_ALLOCATOR;
-  return allocator->GetBuffer(sample, start, stop, flags);
+  if (!pinAllocator) return VFW_E_NO_ALLOCATOR;
+  return pinAllocator->GetBuffer(sample, start, stop, flags);
 }
 
 HRESULT CBaseOutputPin::Deliver(IMediaSample* sample) {
-  if (!inputPin) return VFW_E_NOT_CONNECTED;
-  return inputPin->Receive(sample);
+  if (!connectedInputPin) return VFW_E_NOT_CONNECTED;
+  return connectedInputPin->Receive(sample);
 }
 
 HRESULT CBaseOutputPin::DeliverEndOfStream() {

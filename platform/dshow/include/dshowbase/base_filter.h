@@ -56,9 +56,9 @@ public:
   HRESULT STDMETHODCALLTYPE Register() override;
   HRESULT STDMETHODCALLTYPE Unregister() override;
 
-  bool IsStopped() const { return state == State_Stopped; }
-  bool IsActive() const { return state != State_Stopped; }
-  FILTER_STATE State() const { return state; }
+  bool IsStopped() const { return filterState == State_Stopped; }
+  bool IsActive() const { return filterState != State_Stopped; }
+  FILTER_STATE State() const { return filterState; }
   // Weak pointers, valid while the filter is in a graph.
   IFilterGraph* GetFilterGraph() const { return graph; }
   IReferenceClock* GetClock() const { return clock; }
@@ -68,7 +68,7 @@ public:
 
 protected:
   CCritSec* const stateLock;
-  FILTER_STATE state = State_Stopped;
+  FILTER_STATE filterState = State_Stopped;
   REFERENCE_TIME startTime = 0;
 
 private:

@@ -26,8 +26,8 @@ public:
   HRESULT Inactive() override;
 
   // IMemInputPin. GetAllocator makes a system memory allocator on first use.
-  HRESULT STDMETHODCALLTYPE GetAllocator(IMemAllocator** allocator) override;
-  HRESULT STDMETHODCALLTYPE NotifyAllocator(IMemAllocator* allocator, BOOL readOnly) override;
+  HRESULT STDMETHODCALLTYPE GetAllocator(IMemAllocator** result) override;
+  HRESULT STDMETHODCALLTYPE NotifyAllocator(IMemAllocator* chosen, BOOL readOnly) override;
   HRESULT STDMETHODCALLTYPE GetAllocatorRequirements(ALLOCATOR_PROPERTIES* properties) override;
   // Checks the state (VFW_E_WRONG_STATE when stopped, S_FALSE while flushing) and records the
   // sample's properties; a changed media type must pass CheckMediaType. Derived pins call it
@@ -44,19 +44,19 @@ public:
 
   // S_OK while streaming is allowed: connected, not stopped, not flushing.
   HRESULT CheckStreaming();
-  bool IsFlushing() const { return flushing; }
-  bool IsAtEndOfStream() const { return atEndOfStream; }
-  bool IsReadOnly() const { return readOnly; }
+  bool IsFlushing() const { return inFlush; }
+  bool IsAtEndOfStream() const { return endOfStreamSeen; }
+  bool IsReadOnly() const { return allocatorReadOnly; }
   // Weak pointer to the allocator in use, null before one is made or notified.
-  IMemAllocator* Allocator() const { return allocator; }
+  IMemAllocator* Allocator() const { return pinAllocator; }
   // The sample Receive took last; pMediaType is always null here.
   const AM_SAMPLE2_PROPERTIES& SampleProps() const { return sampleProps; }
 
 protected:
-  IMemAllocator* allocator = nullptr;
-  bool readOnly = false;
-  volatile bool flushing = false;
-  bool atEndOfStream = false;
+  IMemAllocator* pinAllocator = nullptr;
+  bool allocatorReadOnly = false;
+  volatile bool inFlush = false;
+  bool endOfStreamSeen = false;
   AM_SAMPLE2_PROPERTIES sampleProps{};
 };
 

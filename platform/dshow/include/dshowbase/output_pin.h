@@ -18,12 +18,12 @@ public:
 
   // Sets the buffer count, size and alignment on the allocator (request holds what the
   // downstream pin asked for).
-  virtual HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) = 0;
+  virtual HRESULT DecideBufferSize(IMemAllocator* allocatorToSize, ALLOCATOR_PROPERTIES* request) = 0;
   // The downstream pin's allocator first, then our own; DecideBufferSize and NotifyAllocator on
-  // each. *allocator receives a reference.
-  virtual HRESULT DecideAllocator(IMemInputPin* pin, IMemAllocator** allocator);
+  // each. *chosen receives a reference.
+  virtual HRESULT DecideAllocator(IMemInputPin* pin, IMemAllocator** chosen);
   // A system memory allocator.
-  virtual HRESULT InitAllocator(IMemAllocator** allocator);
+  virtual HRESULT InitAllocator(IMemAllocator** made);
 
   // The other end must be an input pin with IMemInputPin.
   HRESULT CheckConnect(IPin* pin) override;
@@ -49,12 +49,12 @@ public:
   HRESULT STDMETHODCALLTYPE EndFlush() override;
 
   // Weak pointers, valid while connected.
-  IMemAllocator* Allocator() const { return allocator; }
-  IMemInputPin* ConnectedInput() const { return inputPin; }
+  IMemAllocator* Allocator() const { return pinAllocator; }
+  IMemInputPin* ConnectedInput() const { return connectedInputPin; }
 
 protected:
-  IMemAllocator* allocator = nullptr;
-  IMemInputPin* inputPin = nullptr;
+  IMemAllocator* pinAllocator = nullptr;
+  IMemInputPin* connectedInputPin = nullptr;
 };
 
 }  // namespace dshowbase
