@@ -14,6 +14,10 @@ HRESULT asTypeRefusal(HRESULT hr) {
   return (SUCCEEDED(hr) || hr == E_FAIL || hr == E_INVALIDARG) ? VFW_E_TYPE_NOT_ACCEPTED : hr;
 }
 
+bool isTypeRefusal(HRESULT hr) {
+  return hr == VFW_E_TYPE_NOT_ACCEPTED || hr == VFW_E_NO_ACCEPTABLE_TYPES || hr == E_FAIL || hr == E_INVALIDARG;
+}
+
 }  // namespace
 
 CBasePin::CBasePin(const char* objectName, CBaseFilter* filter, CCritSec* lock, HRESULT*,
@@ -70,32 +74,35 @@ HRESULT STDMETHODCALLTYPE CBasePin::Connect(IPin* receivePin, const AM_MEDIA_TYP
   return AgreeMediaType(receivePin, type);
 }
 
+// When no type connects, a failure that is not about types (a wrong direction, a missing
+// interface) says more than "no acceptable types", so it is the one returned.
 HRESULT CBasePin::AgreeMediaType(IPin* receivePin, const AM_MEDIA_TYPE* type) {
   if (type && !CMediaType(*type).IsPartiallySpecified()) return AttemptConnection(receivePin, type, true);
-  IEnumMediaTypes* types = nullptr;
-  if (SUCCEEDED(receivePin->EnumMediaTypes(&types)) && types) {
+  HRESULT failure = VFW_E_NO_ACCEPTABLE_TYPES;
+  IPin* offering[2] = {receivePin, this};
+  for (IPin* pin : offering) {
+    IEnumMediaTypes* types = nullptr;
+    if (FAILED(pin->EnumMediaTypes(&types)) || !types) continue;
     HRESULT hr = TryMediaTypes(receivePin, type, types);
     types->Release();
     if (SUCCEEDED(hr)) return hr;
+    if (!isTypeRefusal(hr) && failure == VFW_E_NO_ACCEPTABLE_TYPES) failure = hr;
   }
-  types = nullptr;
-  if (SUCCEEDED(EnumMediaTypes(&types)) && types) {
-    HRESULT hr = TryMediaTypes(receivePin, type, types);
-    types->Release();
-    if (SUCCEEDED(hr)) return hr;
-  }
-  return VFW_E_NO_ACCEPTABLE_TYPES;
+  return failure;
 }
 
 HRESULT CBasePin::TryMediaTypes(IPin* receivePin, const AM_MEDIA_TYPE* partial, IEnumMediaTypes* types) {
+  HRESULT failure = VFW_E_NO_ACCEPTABLE_TYPES;
   for (;;) {
     AM_MEDIA_TYPE* candidate = nullptr;
     ULONG fetched = 0;
-    if (types->Next(1, &candidate, &fetched) != S_OK || fetched != 1 || !candidate) return VFW_E_NO_ACCEPTABLE_TYPES;
+    if (types->Next(1, &candidate, &fetched) != S_OK || fetched != 1 || !candidate) return failure;
     CMediaType offered(*candidate);
     DeleteMediaType(candidate);
     if (partial && !offered.MatchesPartial(*partial)) continue;
-    if (SUCCEEDED(AttemptConnection(receivePin, &offered, true))) return S_OK;
+    HRESULT hr = AttemptConnection(receivePin, &offered, true);
+    if (SUCCEEDED(hr)) return S_OK;
+    if (!isTypeRefusal(hr) && failure == VFW_E_NO_ACCEPTABLE_TYPES) failure = hr;
   }
 }
 

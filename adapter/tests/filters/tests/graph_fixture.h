@@ -85,6 +85,8 @@ protected:
     graph.reset();
     if (source) source->Release();
     if (sink) sink->Release();
+    source = nullptr;
+    sink = nullptr;
     CoUninitialize();
   }
 
