@@ -124,8 +124,8 @@ bool TestSinkFilter::WaitForSamples(size_t count, DWORD milliseconds) {
   return waitUntil([&] { return samples.size() >= count; }, milliseconds);
 }
 
-bool TestSinkFilter::WaitForEndOfStream(DWORD milliseconds) {
-  return waitUntil([&] { return counts.endOfStream > 0; }, milliseconds);
+bool TestSinkFilter::WaitForEndOfStream(int count, DWORD milliseconds) {
+  return waitUntil([&] { return counts.endOfStream >= count; }, milliseconds);
 }
 
 bool TestSinkFilter::waitUntil(const std::function<bool()>& reached, DWORD milliseconds) {

@@ -92,8 +92,8 @@ public:
   SinkCounts Counts();
   // Waits (up to milliseconds) until count samples have arrived.
   bool WaitForSamples(size_t count, DWORD milliseconds);
-  // Waits (up to milliseconds) for the first end of stream.
-  bool WaitForEndOfStream(DWORD milliseconds);
+  // Waits (up to milliseconds) until count ends of stream have arrived.
+  bool WaitForEndOfStream(int count, DWORD milliseconds);
 
 private:
   friend class TestSinkPin;
