@@ -74,8 +74,10 @@ void writeSoftSynthKey(const PlugDescriptor& entry, const char* clsid) {
   char description[kRegisteredNameSize];
   composeRegisteredName(description, entry.displayName, entry.vstPrefix != 0);
   setText(key, "Description", description);
-  // Hosts read these 8 bytes as they are, without a terminator.
-  RegSetValueExA(key, "HelpFilePath", 0, REG_SZ, reinterpret_cast<const BYTE*>("blah.hlp"), 8);
+  // 8 bytes and no terminator. The registry counts a NUL that follows the data as the string's
+  // own, so the byte after them must not be one.
+  static const char helpFilePath[] = {'b', 'l', 'a', 'h', '.', 'h', 'l', 'p', '-'};
+  RegSetValueExA(key, "HelpFilePath", 0, REG_SZ, reinterpret_cast<const BYTE*>(helpFilePath), 8);
   const DWORD topic = 1;
   RegSetValueExA(key, "HelpFileTopic", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&topic), sizeof topic);
   RegCloseKey(key);
