@@ -58,9 +58,10 @@ TestSourceFilter::~TestSourceFilter() {
   CloseHandle(delivered);
 }
 
-HRESULT STDMETHODCALLTYPE TestSourceFilter::Run(REFERENCE_TIME start) {
-  HRESULT hr = CBaseFilter::Run(start);
-  if (FAILED(hr) || delivery.joinable() || !pin.IsConnected()) return hr;
+HRESULT STDMETHODCALLTYPE TestSourceFilter::Pause() {
+  bool starting = IsStopped();
+  HRESULT hr = CBaseFilter::Pause();
+  if (FAILED(hr) || !starting || held || delivery.joinable() || !pin.IsConnected()) return hr;
   stopRequested = false;
   ResetEvent(delivered);
   delivery = std::thread([this] { deliverAll(); });

@@ -1,5 +1,7 @@
 // A push source for tests: one output pin that offers exactly the media type the test gives
-// and, while running, delivers the test's samples from a thread of its own, then end of stream.
+// and, once active, delivers the test's samples from a thread of its own, then end of stream.
+// Delivery starts on leaving the stopped state, as a renderer completes its pause only when
+// the first sample arrives.
 #pragma once
 
 #include <windows.h>
@@ -53,9 +55,12 @@ public:
   int GetPinCount() override { return 1; }
   dshowbase::CBasePin* GetPin(int index) override { return index == 0 ? &pin : nullptr; }
 
-  // Run starts delivering (once per run after a stop); Stop ends delivery and waits for it.
-  HRESULT STDMETHODCALLTYPE Run(REFERENCE_TIME start) override;
+  // Pause from stopped starts delivering; Stop ends delivery and waits for it.
+  HRESULT STDMETHODCALLTYPE Pause() override;
   HRESULT STDMETHODCALLTYPE Stop() override;
+
+  // No delivery thread from now on: the test drives the pin itself.
+  void HoldDelivery() { held = true; }
 
   IPin* OutputPin() { return &pin; }
   TestSourcePin& Pin() { return pin; }
@@ -79,6 +84,7 @@ private:
   std::thread delivery;
   HANDLE delivered;  // manual-reset event, set when the thread ends
   std::atomic<bool> stopRequested{false};
+  bool held = false;
   std::atomic<HRESULT> deliveryResult{S_OK};
   dshowbase::CCritSec recordLock;
   std::vector<const void*> deliveredSamples;

@@ -66,7 +66,9 @@ HRESULT CBaseInputPin::BreakConnect() {
 HRESULT CBaseInputPin::Inactive() {
   inFlush = false;
   endOfStreamSeen = false;
-  return pinAllocator ? pinAllocator->Decommit() : VFW_E_NO_ALLOCATOR;
+  // An upstream pin that never notified an allocator leaves nothing to decommit, which is no
+  // reason for the filter's Stop to fail.
+  return pinAllocator ? pinAllocator->Decommit() : S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE CBaseInputPin::GetAllocator(IMemAllocator** result) {

@@ -138,6 +138,7 @@ TEST_F(BaseFilterTest, CutsALongFilterName) {
 TEST_F(BaseFilterTest, PauseAndStopCommitAndDecommitTheConnectedPinsAllocators) {
   addFilters(floatStereo(), {}, acceptAll());
   ASSERT_EQ(S_OK, connect(nullptr));
+  source->HoldDelivery();
   FILTER_STATE state = State_Running;
   EXPECT_EQ(S_OK, source->GetState(0, &state));
   EXPECT_EQ(State_Stopped, state);

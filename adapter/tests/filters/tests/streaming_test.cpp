@@ -126,6 +126,7 @@ TEST_F(StreamingTest, ReceiveAndEndOfStreamFollowThePinState) {
     allocator->Decommit();
   }
   ASSERT_EQ(S_OK, connect(nullptr));
+  source->HoldDelivery();
   ASSERT_EQ(S_OK, control->Pause());
   Ref<IMediaSample> sample(freshSample(64));
   ASSERT_TRUE(sample);
@@ -156,6 +157,7 @@ TEST_F(StreamingTest, ReceiveAndEndOfStreamFollowThePinState) {
 TEST_F(StreamingTest, ReceiveMultipleReceivesEachSampleUntilOneIsRefused) {
   addFilters(floatStereo(), {timed(64, 1, 0, 1)}, acceptAll());
   ASSERT_EQ(S_OK, connect(nullptr));
+  source->HoldDelivery();
   ASSERT_EQ(S_OK, control->Pause());
   IMediaSample* batch[2] = {freshSample(16), freshSample(32)};
   ASSERT_TRUE(batch[0] && batch[1]);
@@ -180,6 +182,7 @@ TEST_F(StreamingTest, ASampleWithANewTypeMustPassCheckMediaType) {
   dshowbase::CMediaType floatType = floatStereo();
   addFilters(floatType, {}, acceptOnly(floatType));
   ASSERT_EQ(S_OK, connect(nullptr));
+  source->HoldDelivery();
   ASSERT_EQ(S_OK, control->Pause());
   Ref<IMediaSample> sample(freshSample(8));
   ASSERT_TRUE(sample);
