@@ -134,6 +134,18 @@ TEST_F(ClassFactories, FirstFactoryLoadsTheResourcesAndTheLastObjectFreesThem) {
   page->Release();
 }
 
+TEST_F(ClassFactories, LockServerKeepsTheFactoryAlive) {
+  ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+  IClassFactory* pages = factory(entry().pageClsid);
+  ASSERT_NE(pages, nullptr);
+  ASSERT_EQ(pages->LockServer(TRUE), S_OK);
+  pages->Release();
+  EXPECT_EQ(adapter::liveObjectCount, 1);
+  EXPECT_EQ(pages->LockServer(FALSE), S_OK);
+  EXPECT_EQ(adapter::liveObjectCount, 0);
+  CoUninitialize();
+}
+
 TEST_F(ClassFactories, OutOfMemoryGivesANullResult) {
   adapter::registering = 1;
   for (const GUID* clsid : {&entry().filterClsid, &entry().pageClsid}) {
