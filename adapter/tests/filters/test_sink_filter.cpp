@@ -44,7 +44,7 @@ HRESULT STDMETHODCALLTYPE TestSinkPin::Receive(IMediaSample* sample) {
 
 HRESULT STDMETHODCALLTYPE TestSinkPin::EndOfStream() {
   HRESULT hr = CBaseInputPin::EndOfStream();
-  if (hr == S_OK) sink->endOfStream();
+  sink->endOfStream(hr == S_OK);
   return hr;
 }
 
@@ -101,13 +101,13 @@ void TestSinkFilter::record(ReceivedSample sample) {
   SetEvent(changed);
 }
 
-void TestSinkFilter::endOfStream() {
+void TestSinkFilter::endOfStream(bool accepted) {
   {
     dshowbase::CAutoLock lock(&recordLock);
     ++counts.endOfStream;
   }
   SetEvent(changed);
-  NotifyEvent(EC_COMPLETE, S_OK, 0);
+  if (accepted) NotifyEvent(EC_COMPLETE, S_OK, 0);
 }
 
 std::vector<ReceivedSample> TestSinkFilter::Samples() {

@@ -42,6 +42,7 @@ struct ReceivedSegment {
   double rate;
 };
 
+// Calls received, whatever the pin answered.
 struct SinkCounts {
   int endOfStream = 0;
   int beginFlush = 0;
@@ -100,7 +101,8 @@ private:
   TestSinkFilter(TypePredicate accepts, std::vector<dshowbase::CMediaType> offered);
   ~TestSinkFilter() override;
   void record(ReceivedSample sample);
-  void endOfStream();
+  // Every call counts; only one the pin accepted (streaming, not flushing) completes.
+  void endOfStream(bool accepted);
   // Evaluates reached under the record lock whenever something arrives.
   bool waitUntil(const std::function<bool()>& reached, DWORD milliseconds);
 

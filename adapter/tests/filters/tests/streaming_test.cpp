@@ -147,8 +147,9 @@ TEST_F(StreamingTest, ReceiveAndEndOfStreamFollowThePinState) {
   ASSERT_EQ(S_OK, control->Stop());
 
   EXPECT_EQ(2u, sink->Samples().size());
+  EXPECT_FALSE(sink->Pin().IsAtEndOfStream());
   SinkCounts counts = sink->Counts();
-  EXPECT_EQ(0, counts.endOfStream);
+  EXPECT_EQ(2, counts.endOfStream);  // both received, both refused
   EXPECT_EQ(1, counts.beginFlush);
   EXPECT_EQ(1, counts.endFlush);
   EXPECT_FALSE(sink->Pin().IsFlushing());
