@@ -17,7 +17,7 @@ HRESULT registerPins(IFilterMapper* mapper, const AMOVIESETUP_FILTER& setup) {
     const AMOVIESETUP_PIN& pin = setup.lpPin[p];
     HRESULT hr = mapper->RegisterPin(filter, pin.strName, pin.bRendered, pin.bOutput, pin.bZero, pin.bMany,
                                      pin.clsConnectsToFilter ? *pin.clsConnectsToFilter : CLSID_NULL,
-                                     pin.strConnectsToPin);
+                                     pin.strConnectsToPin ? pin.strConnectsToPin : L"");
     if (FAILED(hr)) return hr;
     for (UINT t = 0; t < pin.nMediaTypes; ++t) {
       const AMOVIESETUP_MEDIATYPE& type = pin.lpMediaType[t];
@@ -29,10 +29,20 @@ HRESULT registerPins(IFilterMapper* mapper, const AMOVIESETUP_FILTER& setup) {
   return S_OK;
 }
 
+// Checked whole before the mapper is touched, so a bad record leaves no half-written entry.
+bool completeRecord(const AMOVIESETUP_FILTER& setup) {
+  if (!setup.clsID || !setup.strName || (setup.nPins > 0 && !setup.lpPin)) return false;
+  for (UINT p = 0; p < setup.nPins; ++p) {
+    const AMOVIESETUP_PIN& pin = setup.lpPin[p];
+    if (!pin.strName || (pin.nMediaTypes > 0 && !pin.lpMediaType)) return false;
+  }
+  return true;
+}
+
 // Removes the filter's entry, then (when writing) writes the record afresh.
 HRESULT applySetup(const AMOVIESETUP_FILTER* setup, bool write) {
   if (!setup) return S_FALSE;
-  if (!setup->clsID || (write && !setup->strName)) return E_POINTER;
+  if (!setup->clsID || (write && !completeRecord(*setup))) return E_POINTER;
   IFilterMapper* mapper = nullptr;
   HRESULT hr = CoCreateInstance(CLSID_FilterMapper, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper,
                                 reinterpret_cast<void**>(&mapper));

@@ -124,6 +124,27 @@ TEST_F(FilterRegistrationTest, RegistersTheSetupRecordAndUnregistersIt) {
   EXPECT_EQ(S_OK, setup->Unregister());
 }
 
+TEST_F(FilterRegistrationTest, AnIncompleteRecordIsRefusedBeforeAnythingIsWritten) {
+  const dshowbase::AMOVIESETUP_PIN unnamed[] = {{nullptr, FALSE, FALSE, FALSE, FALSE, nullptr, nullptr, 1, &kAudio}};
+  const dshowbase::AMOVIESETUP_PIN noTypes[] = {{L"Input", FALSE, FALSE, FALSE, FALSE, nullptr, nullptr, 1, nullptr}};
+  struct Case {
+    const char* name;
+    dshowbase::AMOVIESETUP_FILTER record;
+  };
+  const Case cases[] = {
+      {"no name", {&kSetupClsid, nullptr, MERIT_DO_NOT_USE, 0, nullptr}},
+      {"pins missing", {&kSetupClsid, kSetupName, MERIT_DO_NOT_USE, 2, nullptr}},
+      {"a pin without a name", {&kSetupClsid, kSetupName, MERIT_DO_NOT_USE, 1, unnamed}},
+      {"media types missing", {&kSetupClsid, kSetupName, MERIT_DO_NOT_USE, 1, noTypes}},
+  };
+  for (const Case& c : cases) {
+    dshowbase::AMOVIESETUP_FILTER record = c.record;
+    IAMovieSetup* setup = make(&record);
+    EXPECT_EQ(E_POINTER, setup->Register()) << c.name;
+    EXPECT_EQ(L"", mapperEntryName()) << c.name;
+  }
+}
+
 TEST_F(FilterRegistrationTest, AFilterWithoutSetupDataRegistersNothing) {
   IAMovieSetup* setup = make(nullptr);
   EXPECT_EQ(S_FALSE, setup->Register());
