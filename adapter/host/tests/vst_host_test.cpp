@@ -375,6 +375,21 @@ TEST(VstHostTestPlugins, PlugInEditsBecomeCapturesThatCloseOnTheFifthIdle) {
   EXPECT_EQ(ui.calls.size(), 7u);
 }
 
+TEST(VstHostTestPlugins, AudioMasterIdleDoesNotRunWhileIdleProcessingRuns) {
+  Loaded plug(TEST_PLUGIN_RECORDING);
+  hosttest::RecordingUiCallback ui;
+  plug.owner.callback = &ui;
+  ASSERT_TRUE(plug.load());
+  plug.library.callHost(audioMasterAutomate, 1, 0, nullptr, 0.5f);
+  vstIdleGuard = true;  // as while the editor timer's idle runs
+  for (int tick = 0; tick < 5; ++tick) plug.library.callHost(audioMasterIdle, 0, 0, nullptr, 0.0f);
+  vstIdleGuard = false;
+  EXPECT_EQ(ui.calls.size(), 2u);  // the capture is still open
+  for (int tick = 0; tick < 5; ++tick) plug.library.callHost(audioMasterIdle, 0, 0, nullptr, 0.0f);
+  EXPECT_EQ(ui.calls.back(), "end 1");
+  EXPECT_FALSE(vstIdleGuard);
+}
+
 TEST(VstHostTestPlugins, HostSideChangesAnsweredWithAutomateAreNotReportedBack) {
   Loaded plug(TEST_PLUGIN_RECORDING);
   hosttest::RecordingUiCallback ui;
@@ -421,6 +436,25 @@ TEST(VstHostTestPlugins, IndexesBeyondTheCountsAnswerNeutrally) {
   EXPECT_EQ(plug.log().calls[0].opcode, effSetProgramName);
   EXPECT_EQ(plug.log().calls[0].index, 2);
   EXPECT_STREQ(plug.log().calls[0].text, "Renamed");
+}
+
+TEST(VstHostTestPlugins, ProgramsAndChunksReachThePlugInAsTheirIndexesSay) {
+  Loaded plug(TEST_PLUGIN_RECORDING);
+  ASSERT_TRUE(plug.load());
+  plug.log().clear();
+  plug.host.setProgram(2);
+  plug.host.setProgram(4);  // beyond the plug-in's programs: not sent, the bar is still drawn again
+  EXPECT_EQ(plug.host.getProgram(), 2);
+  EXPECT_EQ(plug.owner.programBarRepaints, 2);
+  char data[16] = {};
+  void* out = nullptr;
+  plug.host.setChunk(true, 16, data);
+  plug.host.setChunk(false, 8, data);
+  plug.host.getChunk(true, &out);
+  plug.host.getChunk(false, &out);
+  EXPECT_EQ(describeAll(plug.dispatches()),
+            describeAll({dispatch(effSetProgram, 2, 2), dispatch(effGetProgram, 0, 0), dispatch(effSetChunk, 1, 16),
+                         dispatch(effSetChunk, 0, 8), dispatch(effGetChunk, 1, 0), dispatch(effGetChunk, 0, 0)}));
 }
 
 TEST(VstHostTestPlugins, RandomizeSetsEveryParameterFromTheUnseededGenerator) {
