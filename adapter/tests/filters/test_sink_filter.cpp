@@ -21,25 +21,36 @@ HRESULT TestSinkPin::GetMediaType(int position, dshowbase::CMediaType* type) {
   return type->Set(offered[static_cast<size_t>(position)]);
 }
 
-HRESULT STDMETHODCALLTYPE TestSinkPin::Receive(IMediaSample* sample) {
-  HRESULT hr = CBaseInputPin::Receive(sample);
-  if (hr != S_OK) return hr;
-  const AM_SAMPLE2_PROPERTIES& props = SampleProps();
+namespace {
+
+ReceivedSample copyOf(IMediaSample* sample) {
   ReceivedSample copy;
   copy.object = sample;
-  if (props.lActual > 0) copy.data.assign(props.pbBuffer, props.pbBuffer + props.lActual);
-  copy.size = props.cbBuffer;
-  copy.hasStart = (props.dwSampleFlags & AM_SAMPLE_TIMEVALID) != 0;
-  copy.hasStop = (props.dwSampleFlags & AM_SAMPLE_STOPVALID) != 0;
-  copy.start = props.tStart;
-  copy.stop = props.tStop;
+  BYTE* data = nullptr;
+  long length = sample->GetActualDataLength();
+  if (SUCCEEDED(sample->GetPointer(&data)) && data && length > 0) copy.data.assign(data, data + length);
+  copy.size = sample->GetSize();
+  HRESULT timed = sample->GetTime(&copy.start, &copy.stop);
+  copy.hasStart = timed == S_OK || timed == VFW_S_NO_STOP_TIME;
+  copy.hasStop = timed == S_OK;
   copy.hasMediaTimes = sample->GetMediaTime(&copy.mediaStart, &copy.mediaStop) == S_OK;
-  copy.discontinuity = (props.dwSampleFlags & AM_SAMPLE_DATADISCONTINUITY) != 0;
-  copy.syncPoint = (props.dwSampleFlags & AM_SAMPLE_SPLICEPOINT) != 0;
-  copy.preroll = (props.dwSampleFlags & AM_SAMPLE_PREROLL) != 0;
-  copy.whileFlushing = IsFlushing();
+  copy.discontinuity = sample->IsDiscontinuity() == S_OK;
+  copy.syncPoint = sample->IsSyncPoint() == S_OK;
+  copy.preroll = sample->IsPreroll() == S_OK;
+  return copy;
+}
+
+}  // namespace
+
+HRESULT STDMETHODCALLTYPE TestSinkPin::Receive(IMediaSample* sample) {
+  HRESULT hr = CBaseInputPin::Receive(sample);
+  // A sample sent while flushing is kept too, marked, so a test sees that it was delivered.
+  bool flushed = hr == S_FALSE && IsFlushing();
+  if (hr != S_OK && !flushed) return hr;
+  ReceivedSample copy = copyOf(sample);
+  copy.whileFlushing = flushed;
   sink->record(std::move(copy));
-  return S_OK;
+  return hr;
 }
 
 HRESULT STDMETHODCALLTYPE TestSinkPin::EndOfStream() {

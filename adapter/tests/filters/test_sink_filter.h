@@ -1,5 +1,6 @@
 // A sink for tests: one input pin that accepts the media types a predicate of the test accepts,
-// keeps a copy of every sample it receives with its times and flags, counts the streaming calls
+// keeps a copy of every sample it receives (while streaming or flushing) with its times and
+// flags, counts the streaming calls
 // and, at end of stream, tells the graph it has completed (a renderer, so
 // IMediaEvent::WaitForCompletion waits for it).
 #pragma once
@@ -33,7 +34,7 @@ struct ReceivedSample {
   bool discontinuity = false;
   bool syncPoint = false;
   bool preroll = false;
-  bool whileFlushing = false;
+  bool whileFlushing = false;    // refused with S_FALSE: the pin was flushing
 };
 
 struct ReceivedSegment {

@@ -94,6 +94,14 @@ TEST_F(StreamingTest, RunDeliversEverySampleInOrderWithTimesAndFlagsThenComplete
     EXPECT_FALSE(seen.preroll);
   }
   EXPECT_EQ(1, sink->Counts().endOfStream);
+  // The base pin's record of the last sample.
+  const AM_SAMPLE2_PROPERTIES& last = sink->Pin().SampleProps();
+  EXPECT_EQ(static_cast<DWORD>(AM_SAMPLE_TIMEVALID | AM_SAMPLE_STOPVALID), last.dwSampleFlags);
+  EXPECT_EQ(116326, last.tStart);
+  EXPECT_EQ(116326, last.tStop);
+  EXPECT_EQ(0, last.lActual);
+  EXPECT_GE(last.cbBuffer, 40000 * 8);
+  EXPECT_EQ(nullptr, last.pMediaType);
 }
 
 TEST_F(StreamingTest, EveryRunAfterAStopDeliversAgain) {
@@ -131,7 +139,18 @@ TEST_F(StreamingTest, ReceiveAndEndOfStreamFollowThePinState) {
   Ref<IMediaSample> sample(freshSample(64));
   ASSERT_TRUE(sample);
   EXPECT_EQ(E_POINTER, input->Receive(nullptr));
+  REFERENCE_TIME start = 5;
+  sample->SetTime(&start, nullptr);
+  sample->SetDiscontinuity(TRUE);
+  sample->SetSyncPoint(TRUE);
+  sample->SetPreroll(TRUE);
   EXPECT_EQ(S_OK, input->Receive(sample.get()));
+  const AM_SAMPLE2_PROPERTIES& props = sink->Pin().SampleProps();
+  EXPECT_EQ(static_cast<DWORD>(AM_SAMPLE_TIMEVALID | AM_SAMPLE_SPLICEPOINT | AM_SAMPLE_PREROLL |
+                               AM_SAMPLE_DATADISCONTINUITY),
+            props.dwSampleFlags);
+  EXPECT_EQ(5, props.tStart);
+  EXPECT_EQ(64, props.lActual);
 
   EXPECT_EQ(S_OK, source->Pin().DeliverBeginFlush());
   EXPECT_TRUE(sink->Pin().IsFlushing());
@@ -146,8 +165,13 @@ TEST_F(StreamingTest, ReceiveAndEndOfStreamFollowThePinState) {
   sample.reset();
   ASSERT_EQ(S_OK, control->Stop());
 
-  EXPECT_EQ(2u, sink->Samples().size());
-  EXPECT_FALSE(sink->Pin().IsAtEndOfStream());
+  std::vector<ReceivedSample> got = sink->Samples();
+  ASSERT_EQ(3u, got.size());
+  EXPECT_FALSE(got[0].whileFlushing);
+  EXPECT_TRUE(got[1].whileFlushing);
+  EXPECT_FALSE(got[2].whileFlushing);
+  EXPECT_TRUE(got[0].hasStart);
+  EXPECT_FALSE(got[0].hasStop);
   SinkCounts counts = sink->Counts();
   EXPECT_EQ(2, counts.endOfStream);  // both received, both refused
   EXPECT_EQ(1, counts.beginFlush);
@@ -172,10 +196,14 @@ TEST_F(StreamingTest, ReceiveMultipleReceivesEachSampleUntilOneIsRefused) {
   batch[0]->Release();
   batch[1]->Release();
   ASSERT_EQ(S_OK, control->Stop());
+  // While flushing the first sample is refused (and kept by the sink, marked) and the second
+  // is never offered.
   std::vector<ReceivedSample> got = sink->Samples();
-  ASSERT_EQ(2u, got.size());
+  ASSERT_EQ(3u, got.size());
   EXPECT_EQ(16u, got[0].data.size());
   EXPECT_EQ(32u, got[1].data.size());
+  EXPECT_EQ(16u, got[2].data.size());
+  EXPECT_TRUE(got[2].whileFlushing);
 }
 
 // A sample that carries a new media type is received only when the pin accepts that type.
