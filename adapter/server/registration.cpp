@@ -83,7 +83,7 @@ void writeSoftSynthKey(const PlugDescriptor& entry, const char* clsid) {
   RegCloseKey(key);
 }
 
-void registerEntry(PlugDescriptor& entry, const char* modulePath) {
+void registerDescriptor(PlugDescriptor& entry, const char* modulePath) {
   char name[kRegisteredNameSize];
   composeRegisteredName(name, entry.displayName, entry.vstPrefix != 0);
   writeClassKeys(entry.filterClsid, name, modulePath, kThreadingModel, kServerKind);
@@ -203,7 +203,7 @@ STDAPI DllRegisterServer() {
                 "Sparlink Bridge Error", MB_OK);
   }
   for (PlugDescriptor& entry : adapter::descriptors) {
-    if (entry.registerEntry) registerEntry(entry, modulePath);
+    if (entry.registerEntry) registerDescriptor(entry, modulePath);
   }
 
   if (SUCCEEDED(com)) CoUninitialize();
