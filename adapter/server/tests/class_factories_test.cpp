@@ -87,15 +87,21 @@ TEST_F(ClassFactories, ClassObjectsServeOnlyTheFactoryInterfaces) {
     const GUID* clsid;
     const GUID* iid;
     HRESULT expected;
+    const char* step;  // the failure point's last step
   } cases[] = {
-      {&entry().filterClsid, &IID_IClassFactory, S_OK}, {&entry().filterClsid, &IID_IUnknown, S_OK},
-      {&entry().filterClsid, &refused, E_NOINTERFACE},   {&entry().pageClsid, &IID_IClassFactory, S_OK},
-      {&entry().pageClsid, &IID_IUnknown, S_OK},         {&entry().pageClsid, &IID_IPropertyPage, E_NOINTERFACE},
+      {&entry().filterClsid, &IID_IClassFactory, S_OK, "Factory checked OK, returning (plug)"},
+      {&entry().filterClsid, &IID_IUnknown, S_OK, "Factory checked OK, returning (plug)"},
+      {&entry().filterClsid, &refused, E_NOINTERFACE, "Factory failed (plug)"},
+      {&entry().pageClsid, &IID_IClassFactory, S_OK, "Factory OK (props)"},
+      {&entry().pageClsid, &IID_IUnknown, S_OK, "Factory OK (props)"},
+      {&entry().pageClsid, &IID_IPropertyPage, E_NOINTERFACE, "Factory failed (props)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
     IUnknown* object = reinterpret_cast<IUnknown*>(1);
     EXPECT_EQ(DllGetClassObject(*c.clsid, *c.iid, reinterpret_cast<void**>(&object)), c.expected);
+    EXPECT_STREQ(adapter::failurePoint.functionText, "DllGetClassObject");
+    EXPECT_STREQ(adapter::failurePoint.stepText, c.step);
     if (c.expected == S_OK) {
       ASSERT_NE(object, nullptr);
       EXPECT_EQ(adapter::liveObjectCount, 1);
