@@ -51,7 +51,7 @@ HRESULT InputPin::CompleteConnect(IPin* pin) {
 
 HRESULT STDMETHODCALLTYPE InputPin::Receive(IMediaSample* sample) {
   if (!sample) return S_OK;
-  CAutoLock pinGuard(&lock);
+  CAutoLock receiveGuard(&receiveLock);
   CAutoLock streamGuard(&owner->streamLock);
   if (!owner->streaming) {
     owner->streaming = 1;
@@ -65,7 +65,7 @@ HRESULT STDMETHODCALLTYPE InputPin::Receive(IMediaSample* sample) {
 }
 
 HRESULT STDMETHODCALLTYPE InputPin::EndOfStream() {
-  CAutoLock pinGuard(&lock);
+  CAutoLock receiveGuard(&receiveLock);
   for (int32_t i = 0; i < owner->outputPinCount; ++i) {
     if (OutputPin* pin = owner->connectedOutput(i)) pin->DeliverEndOfStream();
   }
@@ -73,17 +73,17 @@ HRESULT STDMETHODCALLTYPE InputPin::EndOfStream() {
 }
 
 HRESULT STDMETHODCALLTYPE InputPin::BeginFlush() {
-  // Forwarded before the pin lock is taken: a Receive holding it may be waiting inside a
+  // Forwarded before the receive lock is taken: a Receive holding it may be waiting inside a
   // downstream pin that only the flush releases.
   for (int32_t i = 0; i < owner->outputPinCount; ++i) {
     if (OutputPin* pin = owner->connectedOutput(i)) pin->DeliverBeginFlush();
   }
-  CAutoLock pinGuard(&lock);
+  CAutoLock receiveGuard(&receiveLock);
   return CBaseInputPin::BeginFlush();
 }
 
 HRESULT STDMETHODCALLTYPE InputPin::EndFlush() {
-  CAutoLock pinGuard(&lock);
+  CAutoLock receiveGuard(&receiveLock);
   for (int32_t i = 0; i < owner->outputPinCount; ++i) {
     if (OutputPin* pin = owner->connectedOutput(i)) pin->DeliverEndFlush();
   }
@@ -91,7 +91,7 @@ HRESULT STDMETHODCALLTYPE InputPin::EndFlush() {
 }
 
 HRESULT STDMETHODCALLTYPE InputPin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) {
-  CAutoLock pinGuard(&lock);
+  CAutoLock receiveGuard(&receiveLock);
   for (int32_t i = 0; i < owner->outputPinCount; ++i) {
     if (OutputPin* pin = owner->connectedOutput(i)) pin->DeliverNewSegment(start, stop, rate);
   }

@@ -21,8 +21,12 @@ public:
   HRESULT STDMETHODCALLTYPE NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override;
 
 private:
-  // Handed to the base as the pin lock before it is constructed; the base only keeps the pointer.
+  // Handed to the base as the pin lock (connection work) before it is constructed; the base
+  // only keeps the pointer.
   dshowbase::CCritSec lock;
+  // Serialises Receive and the other streaming calls. Apart from the pin lock, so that the
+  // graph's connection queries are answered while a delivery waits in a paused renderer.
+  dshowbase::CCritSec receiveLock;
   DxPlugFilter* const owner;
   // Media-type checks can come back through a reconnection while one is running.
   bool checking = false;
