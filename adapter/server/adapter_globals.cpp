@@ -1,5 +1,7 @@
 #include "server/adapter_globals.h"
 
+#include <cstdio>
+
 namespace adapter {
 
 std::vector<PlugDescriptor> descriptors;
@@ -9,6 +11,14 @@ int32_t registering = 0;
 FailurePoint failurePoint = {};
 
 const char* const supportContact = "support@orvik-lindrel.example";
+
+void setFailureFunction(const char* text) {
+  std::snprintf(failurePoint.functionText, sizeof failurePoint.functionText, "%s", text);
+}
+
+void setFailureStep(const char* text) {
+  std::snprintf(failurePoint.stepText, sizeof failurePoint.stepText, "%s", text);
+}
 
 void objectCreated() { ++liveObjectCount; }
 

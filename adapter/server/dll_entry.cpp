@@ -14,10 +14,6 @@
 
 namespace {
 
-void setStep(const char* text) {
-  std::snprintf(adapter::failurePoint.stepText, sizeof adapter::failurePoint.stepText, "%s", text);
-}
-
 // The registered name of a class somebody else may have installed, or "(unknown)", cut to
 // fit 64 bytes.
 void registeredClassName(char (&name)[64], REFCLSID clsid) {
@@ -46,21 +42,21 @@ HRESULT makeFactory(PlugDescriptor& entry, REFIID iid, void** result, const char
   if (adapter::liveObjectCount == 0) InitAdapterResources();
   Factory* factory = new (std::nothrow) Factory(entry);
   if (!factory) {
-    setStep(failed);
+    adapter::setFailureStep(failed);
     *result = nullptr;
     if (adapter::liveObjectCount == 0) ReleaseAdapterResources();
     return E_OUTOFMEMORY;
   }
-  if (checked) setStep(checked);
+  if (checked) adapter::setFailureStep(checked);
   // The query holds the only reference; when it fails, this one brings the factory back to 0.
   factory->NonDelegatingAddRef();
   const HRESULT answer = factory->NonDelegatingQueryInterface(iid, result);
   if (SUCCEEDED(answer)) {
-    setStep(succeeded);
+    adapter::setFailureStep(succeeded);
     factory->NonDelegatingRelease();
     return S_OK;
   }
-  setStep(failed);
+  adapter::setFailureStep(failed);
   *result = nullptr;
   factory->NonDelegatingRelease();
   return E_NOINTERFACE;
@@ -80,30 +76,29 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 }
 
 STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
-  std::snprintf(adapter::failurePoint.functionText, sizeof adapter::failurePoint.functionText, "%s",
-                "DllGetClassObject");
-  setStep("Searching for object");
+  adapter::setFailureFunction("DllGetClassObject");
+  adapter::setFailureStep("Searching for object");
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   if (adapter::descriptors.empty()) {
     MessageBoxA(nullptr, "DX proxy: couldn't find any VST plug-ins, or config load failed.", "DX Proxy Error", MB_OK);
   } else {
     for (PlugDescriptor& entry : adapter::descriptors) {
-      setStep("Looping");
+      adapter::setFailureStep("Looping");
       if (IsEqualCLSID(rclsid, entry.filterClsid)) {
-        setStep("Found object, creating factory (plug)");
+        adapter::setFailureStep("Found object, creating factory (plug)");
         return makeFactory<PlugFactory>(entry, riid, ppv, "Created factory, checking (plug)",
                                         "Factory checked OK, returning (plug)", "Factory failed (plug)");
       }
       if (IsEqualCLSID(rclsid, entry.pageClsid)) {
-        setStep("Creating factory (props)");
+        adapter::setFailureStep("Creating factory (props)");
         return makeFactory<PageFactory>(entry, riid, ppv, nullptr, "Factory OK (props)", "Factory failed (props)");
       }
-      setStep("looping back");
+      adapter::setFailureStep("looping back");
     }
   }
 
-  setStep("Reporting failed plugin");
+  adapter::setFailureStep("Reporting failed plugin");
   char name[64];
   registeredClassName(name, rclsid);
   std::string text =
@@ -114,7 +109,7 @@ STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
       "\n\nWe recommend that if you removed this plug-in from your VST plug-ins folder,\n you replace it and run "
       "Sparlink Setup again.";
   MessageBoxA(nullptr, text.c_str(), "Sparlink Bridge Error", MB_OK);
-  setStep("Reporting failed plugin: retcode");
+  adapter::setFailureStep("Reporting failed plugin: retcode");
   return CLASS_E_CLASSNOTAVAILABLE;
 }
 

@@ -36,10 +36,6 @@ LONG setText(HKEY key, const char* valueName, const char* text) {
                         static_cast<DWORD>(std::strlen(text) + 1));
 }
 
-void setStep(const char* text) {
-  std::snprintf(adapter::failurePoint.stepText, sizeof adapter::failurePoint.stepText, "%s", text);
-}
-
 // False when the key is still there afterwards, so the caller stops instead of meeting the same
 // subkey again for ever.
 bool deleteTree(HKEY parent, const char* subkeyName) {
@@ -124,27 +120,27 @@ void registerDescriptor(PlugDescriptor& entry, const char* modulePath) {
 void unregisterEntries() {
   const HRESULT com = CoInitialize(nullptr);
   adapter::registering = 1;
-  setStep("Beginning loop phase");
+  adapter::setFailureStep("Beginning loop phase");
   for (PlugDescriptor& entry : adapter::descriptors) {
-    setStep("Looping");
+    adapter::setFailureStep("Looping");
     DxPlugFilter::setupData().clsID = &entry.filterClsid;
-    setStep("Instantiating a plug");
+    adapter::setFailureStep("Instantiating a plug");
     IAMovieSetup* filter = nullptr;
     if (SUCCEEDED(CoCreateInstance(entry.filterClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IAMovieSetup,
                                    reinterpret_cast<void**>(&filter))) &&
         filter) {
-      setStep("Instantiated, calling filter::unreg");
+      adapter::setFailureStep("Instantiated, calling filter::unreg");
       filter->Unregister();
-      setStep("Unregged, calling filter::release");
+      adapter::setFailureStep("Unregged, calling filter::release");
       filter->Release();
     }
-    setStep("Doing COM unreg manually (plug)");
+    adapter::setFailureStep("Doing COM unreg manually (plug)");
     removeClassKeys(entry.filterClsid);
-    setStep("Doing COM unreg manually (props)");
+    adapter::setFailureStep("Doing COM unreg manually (props)");
     removeClassKeys(entry.pageClsid);
   }
   adapter::registering = 0;
-  setStep("Unregister done, cleaning up");
+  adapter::setFailureStep("Unregister done, cleaning up");
   if (SUCCEEDED(com)) CoUninitialize();
 }
 
@@ -212,8 +208,8 @@ STDAPI DllRegisterServer() {
 }
 
 STDAPI DllUnregisterServer() {
-  std::snprintf(adapter::failurePoint.functionText, sizeof adapter::failurePoint.functionText, "%s", "DllUnregister");
-  setStep("Initializing");
+  adapter::setFailureFunction("DllUnregister");
+  adapter::setFailureStep("Initializing");
   bool finished = false;
   const bool returned = seh::runGuarded([&] {
     try {

@@ -53,8 +53,8 @@ void expectAnsweredOnlyByOk(const realwindow::DialogReport& report) {
 }
 
 TEST(ServerDialogs, ExceptionReportShowsTheFailurePoint) {
-  std::snprintf(adapter::failurePoint.functionText, sizeof adapter::failurePoint.functionText, "DllUnregister");
-  std::snprintf(adapter::failurePoint.stepText, sizeof adapter::failurePoint.stepText, "Instantiating a plug");
+  adapter::setFailureFunction("DllUnregister");
+  adapter::setFailureStep("Instantiating a plug");
   realwindow::DialogReport report;
   std::thread person([&] { report = pictureAndAnswer("Sparlink Bridge - Exception", "exception_report.png", nullptr); });
   showExceptionReportDialog();
