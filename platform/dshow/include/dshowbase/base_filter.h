@@ -52,7 +52,9 @@ public:
   HRESULT STDMETHODCALLTYPE JoinFilterGraph(IFilterGraph* graph, LPCWSTR name) override;
   HRESULT STDMETHODCALLTYPE QueryVendorInfo(LPWSTR* info) override;
 
-  // IAMovieSetup, through the filter mapper (CLSID_FilterMapper). A missing entry is no error.
+  // IAMovieSetup, through the filter mapper (CLSID_FilterMapper): Register removes the entry and
+  // writes the setup record afresh, Unregister only removes it; a missing entry is no error.
+  // S_FALSE without setup data, E_POINTER for a record with a name or pin list missing.
   HRESULT STDMETHODCALLTYPE Register() override;
   HRESULT STDMETHODCALLTYPE Unregister() override;
 
