@@ -57,7 +57,7 @@ void VstHost::forgetLoadState() {
   outputBuffers = nullptr;
   channelPointers = nullptr;
   freeProgramNames();
-  outputs = parameterCount = channels = uniqueId = 0;
+  outputs = parameterCount = channels = uniqueId = blockSize = 0;
   canReplace = programChunks = indexedNames = false;
 }
 
