@@ -126,44 +126,90 @@ protected:
 
 }  // namespace
 
+// Wine's file source, WAVE parser and null renderer around the filter, for one WAV file.
+class WineChain {
+public:
+  WineChain(Graph& graphIn, const WaveFile& wave, IPin* filterInput, IPin* filterOutput) : graph(graphIn) {
+    reader = createFilter(CLSID_AsyncReader);
+    parser = createFilter(kWaveParserClsid);
+    renderer = createFilter(kNullRendererClsid);
+    if (!reader || !parser || !renderer) return;
+    IFileSourceFilter* file = nullptr;
+    if (FAILED(reader->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&file)))) return;
+    const HRESULT loaded = file->Load(wave.widePath().c_str(), nullptr);
+    file->Release();
+    if (FAILED(loaded) || FAILED(graph.add(reader, L"Reader")) || FAILED(graph.add(parser, L"Parser")) ||
+        FAILED(graph.add(renderer, L"Renderer"))) {
+      return;
+    }
+    readerOut = firstPin(reader, PINDIR_OUTPUT);
+    parserIn = firstPin(parser, PINDIR_INPUT);
+    if (!readerOut || !parserIn || FAILED(graph.connect(readerOut, parserIn))) return;
+    parserOut = firstPin(parser, PINDIR_OUTPUT);
+    rendererIn = firstPin(renderer, PINDIR_INPUT);
+    if (!parserOut || !rendererIn) return;
+    inputResult = graph.connect(parserOut, filterInput);
+    outputResult = graph.connect(filterOutput, rendererIn);
+  }
+  ~WineChain() {
+    for (IPin* pin : {readerOut, parserIn, parserOut, rendererIn}) {
+      if (pin) pin->Release();
+    }
+    for (IBaseFilter* filter : {reader, parser, renderer}) {
+      if (!filter) continue;
+      graph.get()->RemoveFilter(filter);
+      filter->Release();
+    }
+  }
+  WineChain(const WineChain&) = delete;
+  WineChain& operator=(const WineChain&) = delete;
+
+  Graph& graph;
+  IBaseFilter* reader = nullptr;
+  IBaseFilter* parser = nullptr;
+  IBaseFilter* renderer = nullptr;
+  IPin* readerOut = nullptr;
+  IPin* parserIn = nullptr;
+  IPin* parserOut = nullptr;
+  IPin* rendererIn = nullptr;
+  HRESULT inputResult = E_FAIL;
+  HRESULT outputResult = E_FAIL;
+};
+
 TEST_F(FilterGraph, PlaysA16BitStereoFileThroughWinesOwnFilters) {
   for (uint32_t rate : {44100u, 96000u}) {
     SCOPED_TRACE(rate);
     WaveFile wave(rate, rate / 2);
-    IBaseFilter* reader = createFilter(CLSID_AsyncReader);
-    IBaseFilter* parser = createFilter(kWaveParserClsid);
-    IBaseFilter* renderer = createFilter(kNullRendererClsid);
-    ASSERT_NE(reader, nullptr);
-    ASSERT_NE(parser, nullptr) << "Wine's WAVE parser needs GStreamer's base and good plug-ins";
-    ASSERT_NE(renderer, nullptr);
-    IFileSourceFilter* file = nullptr;
-    ASSERT_EQ(reader->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&file)), S_OK);
-    ASSERT_EQ(file->Load(wave.widePath().c_str(), nullptr), S_OK);
-    file->Release();
-    ASSERT_EQ(graph.add(reader, L"Reader"), S_OK);
-    ASSERT_EQ(graph.add(parser, L"Parser"), S_OK);
-    ASSERT_EQ(graph.add(renderer, L"Renderer"), S_OK);
-
-    IPin* readerOut = firstPin(reader, PINDIR_OUTPUT);
-    IPin* parserIn = firstPin(parser, PINDIR_INPUT);
-    ASSERT_EQ(graph.connect(readerOut, parserIn), S_OK);
-    IPin* parserOut = firstPin(parser, PINDIR_OUTPUT);
-    ASSERT_NE(parserOut, nullptr);
-    ASSERT_EQ(graph.connect(parserOut, input), S_OK);
-    IPin* rendererIn = firstPin(renderer, PINDIR_INPUT);
-    ASSERT_EQ(graph.connect(output, rendererIn), S_OK);
-
+    WineChain chain(graph, wave, input, output);
+    ASSERT_NE(chain.parser, nullptr) << "Wine's WAVE parser needs GStreamer's base and good plug-ins";
+    ASSERT_EQ(chain.inputResult, S_OK);
+    ASSERT_EQ(chain.outputResult, S_OK);
     EXPECT_EQ(filter->streamFormat().nSamplesPerSec, rate);
     EXPECT_EQ(filter->streamFormat().wBitsPerSample, 16);
     EXPECT_EQ(graph.runToCompletion(kRunTimeoutMs), EC_COMPLETE);
     EXPECT_EQ(graph.stop(), S_OK);
-
-    for (IPin* pin : {readerOut, parserIn, parserOut, rendererIn}) pin->Release();
-    for (IBaseFilter* other : {reader, parser, renderer}) {
-      graph.get()->RemoveFilter(other);
-      other->Release();
-    }
   }
+}
+
+TEST_F(FilterGraph, ASeekWhileThePausedRendererHoldsASampleGoesThrough) {
+  WaveFile wave(44100, 88200);
+  WineChain chain(graph, wave, input, output);
+  ASSERT_EQ(chain.outputResult, S_OK);
+  IMediaControl* control = nullptr;
+  ASSERT_EQ(graph.get()->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control)), S_OK);
+  control->Pause();
+  // Paused once the renderer holds a sample, which keeps the filter's Receive waiting.
+  OAFilterState state = State_Stopped;
+  EXPECT_EQ(control->GetState(kRunTimeoutMs, &state), S_OK);
+  EXPECT_EQ(state, State_Paused);
+  // The parser flushes the filter's input; the flush must reach the renderer past that Receive.
+  IMediaSeeking* seeking = nullptr;
+  ASSERT_EQ(chain.parserOut->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking)), S_OK);
+  LONGLONG position = 10000000;
+  EXPECT_EQ(seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+  seeking->Release();
+  EXPECT_EQ(control->Stop(), S_OK);
+  control->Release();
 }
 
 TEST_F(FilterGraph, FloatSamplesReachThePrimaryOutputUntouched) {
