@@ -66,6 +66,13 @@ public:
 
   // Everything below is the wrapper's state; the implementation may add to it.
 protected:
+  enum class LoadOutcome { loaded, failed };
+  // The part of loadPlugin that runs the plug-in's code, under the structured-exception guard.
+  LoadOutcome runLoadSteps(AEffect*& effect);
+  LoadOutcome closeAfterFailure(AEffect*& effect);
+  void forgetLoadState();
+  void freeProgramNames();
+
   GenericEditor* genericEditor = nullptr;
   PlugWindow* plugWindow = nullptr;
   VstHostOwner* filter;

@@ -44,6 +44,9 @@ extern HMODULE module;
 extern int32_t liveObjectCount;
 extern int32_t registering;
 extern FailurePoint failurePoint;
+// Write the failure point's texts, cut to fit.
+void setFailureFunction(const char* text);
+void setFailureStep(const char* text);
 
 // Every factory, filter and page calls these from its constructor and destructor; the last
 // destruction frees the user-interface resources.

@@ -3,7 +3,7 @@
 namespace dshowbase {
 
 CUnknown::CUnknown(const char* objectName, IUnknown* outer)
-    : name(objectName),
+    : debugName(objectName ? objectName : ""),
       // Without an outer object the owner is our own non-delegating IUnknown, which has the
       // IUnknown layout (three methods in the same order).
       owner(outer ? outer : reinterpret_cast<IUnknown*>(static_cast<INonDelegatingUnknown*>(this))) {}

@@ -1,5 +1,6 @@
-# Checks a built plug-in file: it exports exactly main and VSTPluginMain and, for a DLL,
-# imports only from system DLLs. Run with -D TOOL=<nm for so, objdump for dll> -D FILE=<plug-in> -D KIND=<so|dll>.
+# Checks a built library: it exports exactly the expected names (by default a plug-in's main
+# and VSTPluginMain) and, for a DLL, imports only from system DLLs. Run with
+# -D TOOL=<nm for so, objdump for dll> -D FILE=<library> -D KIND=<so|dll> [-D EXPORTS=<sorted names>].
 cmake_minimum_required(VERSION 3.25)
 
 if(KIND STREQUAL "so")
@@ -36,9 +37,13 @@ else()
   endforeach()
 endif()
 
+if(NOT DEFINED EXPORTS)
+  set(EXPORTS "VSTPluginMain;main")
+endif()
 list(SORT exports)
-if(NOT exports STREQUAL "VSTPluginMain;main")
-  message(FATAL_ERROR "exports of ${FILE}: '${exports}', expected exactly main and VSTPluginMain")
+list(SORT EXPORTS)
+if(NOT exports STREQUAL EXPORTS)
+  message(FATAL_ERROR "exports of ${FILE}: '${exports}', expected exactly '${EXPORTS}'")
 endif()
 
 set(system_dlls kernel32.dll user32.dll gdi32.dll msvcrt.dll advapi32.dll shell32.dll ole32.dll oleaut32.dll

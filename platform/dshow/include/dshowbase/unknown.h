@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <unknwn.h>
 
+#include <string>
+
 namespace dshowbase {
 
 struct INonDelegatingUnknown {
@@ -28,13 +30,13 @@ public:
   ULONG STDMETHODCALLTYPE NonDelegatingRelease() override;
 
   IUnknown* GetOwner() const { return owner; }
-  const char* objectName() const { return name; }
+  const char* objectName() const { return debugName.c_str(); }
 
 protected:
   volatile LONG referenceCount = 0;
 
 private:
-  const char* name;
+  const std::string debugName;  // a copy: pins may be named from texts that do not outlive them
   IUnknown* owner;
 };
 

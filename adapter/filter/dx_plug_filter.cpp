@@ -1,0 +1,254 @@
+#include "filter/dx_plug_filter.h"
+
+#include <uuids.h>
+#include <vfwmsgs.h>
+
+#include <cstring>
+#include <new>
+
+#include "filter/input_pin.h"
+#include "filter/media_type_checks.h"
+#include "filter/output_pin.h"
+#include "host/vst_host.h"
+
+using dshowbase::CAutoLock;
+
+namespace {
+
+// The instrument interfaces; the filter does not serve them yet, not even for an instrument.
+constexpr GUID kSynthPortIid = {0x47e8c0b9, 0xd251, 0x4a3e, {0xbf, 0x16, 0x9c, 0x0d, 0x72, 0xe4, 0xa5, 0x3f}};
+constexpr GUID kSourceSettingsIid = {0xc9a2f6d4, 0x3e18, 0x4b70, {0x8d, 0x5c, 0x21, 0xf0, 0xb7, 0xe6, 0x94, 0x3a}};
+
+constexpr int32_t kMidiEventBytes = 32;
+static_assert(sizeof(VstMidiEvent) == kMidiEventBytes);
+
+void reportFailure(HRESULT* result, HRESULT failure) {
+  if (result && SUCCEEDED(*result)) *result = failure;
+}
+
+}  // namespace
+
+DxPlugFilter::DxPlugFilter(const char* objectName, IUnknown* outer, const GUID& filterClsidIn, const GUID& pageClsidIn,
+                           HRESULT* result, const char* libraryPathIn, PlugDescriptor* descriptorIn)
+    : CBaseFilter(objectName, outer, &filterLock, filterClsidIn),
+      CPersistStream(outer, result),
+      libraryPath(libraryPathIn),
+      filterClsid(&filterClsidIn),
+      pageClsid(&pageClsidIn) {
+  adapter::objectCreated();
+  state.descriptor = descriptorIn;
+
+  // The pins' own result codes are ignored; a filter without its input or primary output pin
+  // is of no use, so failing to allocate one fails the creation.
+  HRESULT pinResult = S_OK;
+  inputPin = new (std::nothrow) InputPin(this, &pinResult);
+  outputPins[0] = new (std::nothrow) OutputPin(this, &pinResult);
+  if (outputPins[0]) outputPins[0]->NonDelegatingAddRef();
+  outputPinCount = 1;
+  if (!inputPin || !outputPins[0]) reportFailure(result, E_OUTOFMEMORY);
+
+  if (!adapter::registering) {
+    host = new (std::nothrow) VstHost(this);
+    if (host) {
+      host->loadPlugin(libraryPath);
+      createOutputPins();
+    } else {
+      reportFailure(result, E_OUTOFMEMORY);
+    }
+  }
+
+  // The soft-synth event queue (no host time interfaces) and, unless registering, the program
+  // banks come with the instrument input.
+
+  midiEvents.numEvents = 0;
+  midiEventRecords = new (std::nothrow) VstMidiEvent[kMidiEventSlots]();
+  if (midiEventRecords) {
+    for (int32_t i = 0; i < kMidiEventSlots; ++i) midiEvents.events[i] = reinterpret_cast<VstEvent*>(&midiEventRecords[i]);
+  } else {
+    reportFailure(result, E_OUTOFMEMORY);
+  }
+
+  if (host && !allocateChannelBuffers()) reportFailure(result, E_OUTOFMEMORY);
+
+  bufferCapacity = kInitialBufferFrames;
+  state.transportStopped = 1;
+  stopArgument = 0;
+  nrpnMsb = 0;
+  nrpnLsb = 0;
+  SetDirty(TRUE);
+}
+
+DxPlugFilter::~DxPlugFilter() {
+  // What exists is freed, whatever the registering flag says now.
+  freeChannelBuffers();
+  if (host) {
+    host->unloadPlugin();
+    delete host;
+    host = nullptr;
+  }
+  if (state.uiCallback) {
+    state.uiCallback->Release();
+    state.uiCallback = nullptr;
+  }
+  // The time converter, the queue's tempo interface, the bank objects and the event queue come
+  // with the instrument input; none is held yet.
+  adapter::objectDestroyed();
+  for (int32_t i = 0; i < outputPinCount; ++i) {
+    if (outputPins[i]) outputPins[i]->NonDelegatingRelease();
+    outputPins[i] = nullptr;
+  }
+  delete inputPin;
+  inputPin = nullptr;
+  delete[] midiEventRecords;
+  midiEventRecords = nullptr;
+}
+
+void DxPlugFilter::createOutputPins() {
+  outputPinCount = filter_rules::outputPinCountFor(host->outputCount());
+  for (int32_t i = 1; i < outputPinCount; ++i) {
+    char label[OutputPinNames::kMaxNameChars + 1] = {};
+    host->getOutputName(2 * i, label);
+    label[OutputPinNames::kMaxNameChars] = '\0';
+    HRESULT pinResult = S_OK;
+    outputPins[i] = new (std::nothrow) OutputPin(this, &pinResult, label);
+    if (outputPins[i]) outputPins[i]->NonDelegatingAddRef();
+  }
+}
+
+bool DxPlugFilter::allocateChannelBuffers() {
+  const int32_t channels = host->channelCount();
+  if (channels <= 0) return true;
+  channelBuffers = new (std::nothrow) float*[static_cast<size_t>(channels)]();
+  if (!channelBuffers) return false;
+  channelBufferCount = channels;
+  for (int32_t c = 0; c < channels; ++c) {
+    channelBuffers[c] = new (std::nothrow) float[kInitialBufferFrames]();
+    if (!channelBuffers[c]) return false;
+  }
+  return true;
+}
+
+void DxPlugFilter::freeChannelBuffers() {
+  if (!channelBuffers) return;
+  for (int32_t c = 0; c < channelBufferCount; ++c) delete[] channelBuffers[c];
+  delete[] channelBuffers;
+  channelBuffers = nullptr;
+  channelBufferCount = 0;
+}
+
+OutputPin* DxPlugFilter::connectedOutput(int32_t index) const {
+  if (index < 0 || index >= outputPinCount) return nullptr;
+  OutputPin* pin = outputPins[index];
+  return pin && pin->IsConnected() ? pin : nullptr;
+}
+
+HRESULT DxPlugFilter::applyFormat(const AM_MEDIA_TYPE& type, Direction direction) {
+  // A block too short for a WAVEFORMATEX is refused before anything is read from it.
+  if (!type.pbFormat || type.cbFormat < sizeof(WAVEFORMATEX)) return VFW_E_TYPE_NOT_ACCEPTED;
+  std::memcpy(&state.streamFormat, type.pbFormat, sizeof(WAVEFORMATEX));
+  if (host) host->setSampleRateAndBlockSize(1, static_cast<int32_t>(state.streamFormat.nSamplesPerSec), state.blockSize);
+  HRESULT result = media_type_checks::checkAccepted(type, stereoOnly());
+  if (FAILED(result)) return result;
+  std::memcpy(direction == Direction::input ? &inputFormat : &state.outputFormat, type.pbFormat, sizeof(WAVEFORMATEX));
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE DxPlugFilter::NonDelegatingQueryInterface(REFIID iid, void** result) {
+  if (!result) return E_POINTER;
+  if (IsEqualIID(iid, IID_IPanelLink)) return dshowbase::GetInterface(static_cast<IPanelLink*>(this), result);
+  if (IsEqualIID(iid, IID_ISpecifyPropertyPages)) {
+    return dshowbase::GetInterface(static_cast<ISpecifyPropertyPages*>(this), result);
+  }
+  if (IsEqualIID(iid, IID_IPersistStream)) return dshowbase::GetInterface(static_cast<IPersistStream*>(this), result);
+  if (IsEqualIID(iid, IID_IMediaParams)) return dshowbase::GetInterface(static_cast<IMediaParams*>(this), result);
+  if (IsEqualIID(iid, IID_IMediaParamInfo)) return dshowbase::GetInterface(static_cast<IMediaParamInfo*>(this), result);
+  if (IsEqualIID(iid, IID_IUICallbackSetter)) {
+    return dshowbase::GetInterface(static_cast<IUICallbackSetter*>(this), result);
+  }
+  if (IsEqualIID(iid, IID_INotificationStub)) {
+    return dshowbase::GetInterface(static_cast<INotificationStub*>(this), result);
+  }
+  if (state.descriptor && state.descriptor->isSoftSynth &&
+      (IsEqualIID(iid, kSynthPortIid) || IsEqualIID(iid, kSourceSettingsIid))) {
+    *result = nullptr;
+    return E_NOINTERFACE;
+  }
+  return CBaseFilter::NonDelegatingQueryInterface(iid, result);
+}
+
+int DxPlugFilter::GetPinCount() { return outputPinCount + 1; }
+
+dshowbase::CBasePin* DxPlugFilter::GetPin(int index) {
+  if (index == 0) return inputPin;
+  if (index >= 1 && index <= outputPinCount) return outputPins[index - 1];
+  return nullptr;
+}
+
+dshowbase::AMOVIESETUP_FILTER* DxPlugFilter::GetSetupData() { return &setupData(); }
+
+dshowbase::AMOVIESETUP_FILTER& DxPlugFilter::setupData() {
+  static const dshowbase::AMOVIESETUP_MEDIATYPE audioTypes[] = {{&MEDIATYPE_Audio, &MEDIASUBTYPE_NULL}};
+  static const dshowbase::AMOVIESETUP_PIN pins[] = {
+      {L"Input", FALSE, FALSE, FALSE, FALSE, &CLSID_NULL, L"Output", 1, audioTypes},
+      {L"Output", FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, L"Input", 1, audioTypes},
+  };
+  static dshowbase::AMOVIESETUP_FILTER filter = {&CLSID_NULL, L"", MERIT_DO_NOT_USE, 2, pins};
+  return filter;
+}
+
+HRESULT STDMETHODCALLTYPE DxPlugFilter::GetClassID(CLSID* clsid) {
+  if (!clsid) return E_POINTER;
+  *clsid = *filterClsid;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE DxPlugFilter::Stop() {
+  {
+    CAutoLock guard(&streamLock);
+    streaming = 0;
+  }
+  return CBaseFilter::Stop();
+}
+
+HRESULT STDMETHODCALLTYPE DxPlugFilter::GetPages(CAUUID* pages) {
+  if (!pages) return E_POINTER;
+  pages->cElems = 0;
+  pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
+  if (!pages->pElems) return E_OUTOFMEMORY;
+  pages->cElems = 1;
+  pages->pElems[0] = *pageClsid;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE DxPlugFilter::LinkPage(PanelPage* page, DxPlugFilter** filterOut) {
+  linkedPage = page;
+  if (filterOut) *filterOut = this;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE DxPlugFilter::SetUICallback(IMediaParamsUICallback* callback) {
+  // The new one is held before the old one goes, in case they are the same object.
+  if (callback) callback->AddRef();
+  if (state.uiCallback) state.uiCallback->Release();
+  state.uiCallback = callback;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE DxPlugFilter::NotifyFirst(DWORD, DWORD, DWORD) { return S_OK; }
+HRESULT STDMETHODCALLTYPE DxPlugFilter::NotifySecond(DWORD, DWORD, DWORD) { return S_OK; }
+
+bool DxPlugFilter::takeTransportChanged() {
+  const bool changed = state.transportChanged != 0;
+  state.transportChanged = 0;
+  return changed;
+}
+
+void DxPlugFilter::repaintProgramBar() {
+  // The page's program bar is drawn again once the page has one.
+}
+
+void DxPlugFilter::markDirty() { SetDirty(TRUE); }
+
+void DxPlugFilter::rebuildProgramBanks() {
+  // The program banks come with the instrument input.
+}

@@ -1,0 +1,176 @@
+// DxPlugFilter: the DirectX plug-in object. A DirectShow filter with one audio input pin and
+// one or more audio output pins around one VST plug-in, which it loads through its VstHost.
+#pragma once
+
+#include <windows.h>
+#include <mmreg.h>
+#include <ocidl.h>
+#include <medparam.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "dshowbase/base_filter.h"
+#include "dshowbase/persist_stream.h"
+#include "filter/audio_format_rules.h"
+#include "filter/panel_link.h"
+#include "filter/ui_callback_setter.h"
+#include "host/vst_host_owner.h"
+#include "server/adapter_globals.h"
+#include "vst2_interface.h"
+
+class VstHost;
+class InputPin;
+class OutputPin;
+
+// The soft-synth event queue; it comes with the instrument input.
+class EventQueue;
+
+class DxPlugFilter : public dshowbase::CBaseFilter,
+                     public dshowbase::CPersistStream,
+                     public IMediaParams,
+                     public IMediaParamInfo,
+                     public ISpecifyPropertyPages,
+                     public IPanelLink,
+                     public IUICallbackSetter,
+                     public INotificationStub,
+                     public VstHostOwner {
+public:
+  DxPlugFilter(const char* objectName, IUnknown* outer, const GUID& filterClsid, const GUID& pageClsid,
+               HRESULT* result, const char* libraryPath, PlugDescriptor* descriptor);
+  ~DxPlugFilter() override;
+
+  DECLARE_IUNKNOWN
+
+  HRESULT STDMETHODCALLTYPE NonDelegatingQueryInterface(REFIID iid, void** result) override;
+  int GetPinCount() override;
+  dshowbase::CBasePin* GetPin(int index) override;
+  dshowbase::AMOVIESETUP_FILTER* GetSetupData() override;
+
+  // The one setup record of the library; registration points its CLSID and name at the entry
+  // it is registering before it creates the filter.
+  static dshowbase::AMOVIESETUP_FILTER& setupData();
+
+  // IPersist, through IBaseFilter and IPersistStream.
+  HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;
+  // IMediaFilter
+  HRESULT STDMETHODCALLTYPE Stop() override;
+
+  // ISpecifyPropertyPages
+  HRESULT STDMETHODCALLTYPE GetPages(CAUUID* pages) override;
+
+  // IPanelLink
+  HRESULT STDMETHODCALLTYPE LinkPage(PanelPage* page, DxPlugFilter** filterOut) override;
+
+  // IMediaParams
+  HRESULT STDMETHODCALLTYPE AddEnvelope(DWORD index, DWORD count, MP_ENVELOPE_SEGMENT* segments) override;
+  HRESULT STDMETHODCALLTYPE FlushEnvelope(DWORD index, REFERENCE_TIME start, REFERENCE_TIME end) override;
+  HRESULT STDMETHODCALLTYPE GetParam(DWORD index, MP_DATA* value) override;
+  HRESULT STDMETHODCALLTYPE SetParam(DWORD index, MP_DATA value) override;
+  HRESULT STDMETHODCALLTYPE SetTimeFormat(GUID format, MP_TIMEDATA data) override;
+
+  // IMediaParamInfo
+  HRESULT STDMETHODCALLTYPE GetParamCount(DWORD* count) override;
+  HRESULT STDMETHODCALLTYPE GetParamInfo(DWORD index, MP_PARAMINFO* info) override;
+  HRESULT STDMETHODCALLTYPE GetParamText(DWORD index, WCHAR** text) override;
+  HRESULT STDMETHODCALLTYPE GetNumTimeFormats(DWORD* count) override;
+  HRESULT STDMETHODCALLTYPE GetSupportedTimeFormat(DWORD index, GUID* format) override;
+  HRESULT STDMETHODCALLTYPE GetCurrentTimeFormat(GUID* format, MP_TIMEDATA* data) override;
+
+  // IUICallbackSetter
+  HRESULT STDMETHODCALLTYPE SetUICallback(IMediaParamsUICallback* callback) override;
+
+  // INotificationStub
+  HRESULT STDMETHODCALLTYPE NotifyFirst(DWORD a, DWORD b, DWORD c) override;
+  HRESULT STDMETHODCALLTYPE NotifySecond(DWORD a, DWORD b, DWORD c) override;
+
+  // CPersistStream
+  HRESULT WriteToStream(IStream* stream) override;
+  HRESULT ReadFromStream(IStream* stream) override;
+  int SizeMax() override;
+
+  // VstHostOwner
+  int32_t blockSize() const override { return state.blockSize; }
+  void setBlockSize(int32_t frames) override { state.blockSize = frames; }
+  const WAVEFORMATEX& streamFormat() const override { return state.streamFormat; }
+  const WAVEFORMATEX& outputFormat() const override { return state.outputFormat; }
+  int32_t blockPosition() const override { return state.blockPosition; }
+  int32_t timeBase() const override { return state.timeBase; }
+  bool transportStopped() const override { return state.transportStopped != 0; }
+  bool takeTransportChanged() override;
+  HostTimeConverter* timeConverter() const override { return state.timeConverter; }
+  IMediaParamsUICallback* uiCallback() const override { return state.uiCallback; }
+  void repaintProgramBar() override;
+  void markDirty() override;
+  void rebuildProgramBanks() override;
+  const PlugDescriptor& descriptor() const override { return *state.descriptor; }
+
+  // For the property page and the tests.
+  VstHost* vstHost() const { return host; }
+  bool stereoOnly() const { return state.descriptor->stereoOnly != 0; }
+
+  static constexpr int32_t kMidiEventSlots = 512;
+  static constexpr int32_t kInitialBufferFrames = 32768;
+
+private:
+  friend class InputPin;
+  friend class OutputPin;
+
+  enum class Direction { input, output };
+  // Takes the format of a type just set on a pin: the plug-in is set up again for its rate.
+  HRESULT applyFormat(const AM_MEDIA_TYPE& type, Direction direction);
+  // The connected output pin i, or null.
+  OutputPin* connectedOutput(int32_t index) const;
+  void createOutputPins();
+  // One zeroed buffer per host channel; false when memory runs out.
+  bool allocateChannelBuffers();
+  void freeChannelBuffers();
+
+  // What the host wrapper reads and writes through VstHostOwner.
+  struct HostFacing {
+    int32_t blockSize = 64;
+    WAVEFORMATEX streamFormat = {};
+    WAVEFORMATEX outputFormat = {};
+    int32_t blockPosition = 0;
+    int32_t timeBase = 0;
+    uint8_t transportStopped = 1;
+    int32_t transportChanged = 0;
+    HostTimeConverter* timeConverter = nullptr;
+    IMediaParamsUICallback* uiCallback = nullptr;
+    PlugDescriptor* descriptor = nullptr;
+  };
+
+  // VstEvents with room for every event record.
+  struct MidiEventBlock {
+    VstInt32 numEvents;
+    VstIntPtr reserved;
+    VstEvent* events[kMidiEventSlots];
+  };
+  static_assert(offsetof(MidiEventBlock, events) == offsetof(VstEvents, events));
+
+  dshowbase::CCritSec filterLock;
+  InputPin* inputPin = nullptr;
+  OutputPin* outputPins[filter_rules::kMaxOutputPins] = {};
+  WAVEFORMATEX inputFormat = {};
+  int32_t outputPinCount = 1;
+  // Recursive: persistence takes it and asks for the size, which takes it again.
+  dshowbase::CCritSec streamLock;
+  const char* libraryPath;
+  const GUID* filterClsid;
+  const GUID* pageClsid;
+  PanelPage* linkedPage = nullptr;
+  VstHost* host = nullptr;
+  EventQueue* eventQueue = nullptr;  // comes with the instrument input
+  int32_t samplesSinceStart = 0;
+  MidiEventBlock midiEvents = {};
+  VstMidiEvent* midiEventRecords = nullptr;
+  float** channelBuffers = nullptr;
+  int32_t channelBufferCount = 0;
+  int32_t bufferCapacity = 0;
+  int32_t streaming = 0;
+  int32_t stopArgument = 0;
+  int32_t nrpnMsb = 0;
+  int32_t nrpnLsb = 0;
+  int32_t programBank = 0;
+  HostFacing state;
+};

@@ -1,0 +1,39 @@
+// An audio output pin of the filter. Entry 0 is the primary one, which delivers the input
+// samples themselves; further pins carry the plug-in's further output pairs. Each pin keeps its
+// own reference count: the filter holds one reference on it, connected pins the others.
+#pragma once
+
+#include "dshowbase/output_pin.h"
+
+class DxPlugFilter;
+
+// The pin's names, kept in a base ahead of the pin's own base, which is given them.
+struct OutputPinNames {
+  static constexpr int kMaxNameChars = 128;
+  OutputPinNames(const char* object, const char* pin);
+  char objectText[kMaxNameChars + 1];
+  wchar_t pinText[kMaxNameChars + 1];
+};
+
+class OutputPin : private OutputPinNames, public dshowbase::CBaseOutputPin {
+public:
+  // The primary pin, "Out 1" / "Primary Out".
+  OutputPin(DxPlugFilter* filter, HRESULT* result);
+  // A further pin named after a plug-in output label (up to 128 characters).
+  OutputPin(DxPlugFilter* filter, HRESULT* result, const char* label);
+
+  ULONG STDMETHODCALLTYPE NonDelegatingAddRef() override;
+  ULONG STDMETHODCALLTYPE NonDelegatingRelease() override;
+
+  HRESULT STDMETHODCALLTYPE EnumMediaTypes(IEnumMediaTypes** types) override;
+  HRESULT CheckMediaType(const AM_MEDIA_TYPE* type) override;
+  HRESULT GetMediaType(int position, dshowbase::CMediaType* type) override;
+  HRESULT SetMediaType(const AM_MEDIA_TYPE* type) override;
+  HRESULT DecideBufferSize(IMemAllocator* outputAllocator, ALLOCATOR_PROPERTIES* request) override;
+
+private:
+  dshowbase::CCritSec lock;
+  DxPlugFilter* const owner;
+  bool checking = false;
+  LONG references = 0;
+};

@@ -1,0 +1,135 @@
+#include "host/panel_page.h"
+
+#include <cstring>
+
+#include "filter/panel_link.h"
+#include "server/adapter_globals.h"
+
+namespace {
+
+constexpr int32_t kMinimumWidth = 640;
+constexpr int32_t kBarHeight = 16;
+
+// A string of task memory for the host, which frees it; null when memory ran out.
+LPOLESTR taskString(const char* text, size_t bytes) {
+  auto* block = static_cast<LPOLESTR>(CoTaskMemAlloc(bytes));
+  if (!block) return nullptr;
+  std::memset(block, 0, bytes);
+  MultiByteToWideChar(CP_ACP, 0, text, -1, block, static_cast<int>(bytes / sizeof(WCHAR)));
+  block[bytes / sizeof(WCHAR) - 1] = L'\0';
+  return block;
+}
+
+}  // namespace
+
+PanelPage::PanelPage(const char* objectName, IUnknown* outer, HRESULT*, const GUID&, int32_t pageWidth,
+                     int32_t pageHeight)
+    : CUnknown(objectName, outer),
+      title(objectName),
+      width(pageWidth < kMinimumWidth ? kMinimumWidth : pageWidth),
+      height(pageHeight) {
+  adapter::objectCreated();
+}
+
+PanelPage::~PanelPage() {
+  if (link) {
+    link->LinkPage(nullptr, &filter);
+    link->Release();
+  }
+  if (site) site->Release();
+  if (barWindow) DestroyWindow(barWindow);
+  adapter::objectDestroyed();
+}
+
+HRESULT STDMETHODCALLTYPE PanelPage::NonDelegatingQueryInterface(REFIID iid, void** result) {
+  if (!result) return E_POINTER;
+  if (IsEqualIID(iid, IID_IPropertyPage)) return dshowbase::GetInterface(static_cast<IPropertyPage*>(this), result);
+  return CUnknown::NonDelegatingQueryInterface(iid, result);
+}
+
+HRESULT STDMETHODCALLTYPE PanelPage::SetPageSite(IPropertyPageSite* pageSite) {
+  if (site) site->Release();
+  site = pageSite;
+  if (site) site->AddRef();
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE PanelPage::Activate(HWND parent, LPCRECT rectangle, BOOL) {
+  const int left = rectangle ? rectangle->left : 0;
+  const int top = rectangle ? rectangle->top : 0;
+  if (barWindow) DestroyWindow(barWindow);
+  barWindow = CreateWindowExA(0, "PanelWndClass", "panel", WS_CHILD | WS_VISIBLE | WS_GROUP, left, top, width,
+                              kBarHeight, parent, nullptr, adapter::module, nullptr);
+  if (barWindow) SetWindowLongPtrA(barWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE PanelPage::Deactivate() {
+  if (barWindow) DestroyWindow(barWindow);
+  barWindow = nullptr;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE PanelPage::GetPageInfo(PROPPAGEINFO* info) {
+  if (!info) return E_POINTER;
+  LPOLESTR pageTitle = taskString(title, 512);
+  LPOLESTR docString = taskString("", 8);
+  LPOLESTR helpFile = taskString("", 8);
+  if (!pageTitle || !docString || !helpFile) {
+    CoTaskMemFree(pageTitle);
+    CoTaskMemFree(docString);
+    CoTaskMemFree(helpFile);
+    return E_OUTOFMEMORY;
+  }
+  info->pszTitle = pageTitle;
+  info->size.cx = width;
+  info->size.cy = height + kBarHeight;
+  info->pszDocString = docString;
+  info->pszHelpFile = helpFile;
+  info->dwHelpContext = 0;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE PanelPage::SetObjects(ULONG count, IUnknown** objects) {
+  if (count == 0) {
+    if (link) {
+      link->LinkPage(nullptr, &filter);
+      link->Release();
+    }
+    link = nullptr;
+    filter = nullptr;
+    return S_OK;
+  }
+  if (!objects || !objects[0]) return E_POINTER;
+  IPanelLink* newLink = nullptr;
+  if (FAILED(objects[0]->QueryInterface(IID_IPanelLink, reinterpret_cast<void**>(&newLink))) || !newLink) {
+    return E_NOINTERFACE;
+  }
+  if (link) {
+    link->LinkPage(nullptr, &filter);
+    link->Release();
+  }
+  link = newLink;
+  link->LinkPage(this, &filter);
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE PanelPage::Show(UINT) { return S_OK; }
+
+HRESULT STDMETHODCALLTYPE PanelPage::Move(LPCRECT rectangle) {
+  if (barWindow && rectangle) {
+    SetWindowPos(barWindow, nullptr, rectangle->left, rectangle->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  }
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE PanelPage::IsPageDirty() { return dirty ? S_OK : S_FALSE; }
+
+HRESULT STDMETHODCALLTYPE PanelPage::Apply() {
+  dirty = false;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE PanelPage::Help(LPCOLESTR) { return S_OK; }
+
+HRESULT STDMETHODCALLTYPE PanelPage::TranslateAccelerator(MSG*) { return E_NOTIMPL; }
