@@ -26,4 +26,7 @@ function(lindrel_add_test)
   # One CTest entry per program keeps Wine start-up to one per program.
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_color=no)
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(LINDREL_SANITIZE)
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${LINDREL_SANITIZER_ENV}")
+  endif()
 endfunction()

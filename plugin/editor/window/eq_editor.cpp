@@ -401,9 +401,15 @@ void EqEditor::feedMeters() {
   lindrel::Equaliser& eq = eqEffect->getEqualiser();
   const int publishIndex = eq.meterPublishIndex.load(std::memory_order_acquire);
   int readIndex = eq.meterReadIndex.load(std::memory_order_relaxed);
-  const lindrel::editor::MeterFields fields{eq.peakHistoryL, eq.peakHistoryR, eq.clipHistoryL, eq.clipHistoryR,
-                                            &readIndex,      eq.peakHoldBlocks, &eq.heldPeakL, &eq.heldPeakR,
-                                            &eq.holdCountL,  &eq.holdCountR};
+  const std::uint32_t restarts = eq.meterRestarts();
+  if (restarts != seenMeterRestarts) {
+    heldPeaks = {};
+    seenMeterRestarts = restarts;
+  }
+  const lindrel::editor::MeterFields fields{eq.peakHistoryL,          eq.peakHistoryR,        eq.clipHistoryL,
+                                            eq.clipHistoryR,          &readIndex,             eq.peakHoldBlocks(),
+                                            &heldPeaks.heldPeakL,     &heldPeaks.heldPeakR,   &heldPeaks.holdCountL,
+                                            &heldPeaks.holdCountR};
   const lindrel::editor::MeterLevels levels = lindrel::editor::feedMeters(fields, publishIndex);
   eq.meterReadIndex.store(readIndex, std::memory_order_relaxed);
   if (!clipLeft || !clipRight) return;
@@ -443,9 +449,8 @@ void EqEditor::valueChanged(CDrawContext* context, CControl* control) {
         clipLeft->clearLatch();
         clipRight->clearLatch();
       }
-      lindrel::Equaliser& eq = eqEffect->getEqualiser();
-      eq.heldPeakL = 0.0;
-      eq.heldPeakR = 0.0;
+      heldPeaks.heldPeakL = 0.0;
+      heldPeaks.heldPeakR = 0.0;
       return;
     }
     case kTagLimSatMenu: {

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "aeffeditor.h"
 #include "engine/parameters.h"
 #include "kit/geometry.h"
 #include "kit/view.h"
+#include "meter_feed.h"
 
 class CAboutSplash;
 class CBitmap;
@@ -56,6 +58,9 @@ public:
 
   void valueChanged(CDrawContext* context, CControl* control) override;
 
+  // The held peaks the meters show; written on the user-interface thread only.
+  lindrel::editor::PeakHold& peakHold() { return heldPeaks; }
+
 private:
   void createGlobalControls();
   void createBandControls();
@@ -90,4 +95,6 @@ private:
   // By parameter index: the button or knob that edits it, and the value field under a knob.
   std::array<CControl*, lindrel::kParameterCount> parameterControls{};
   std::array<CTextEdit*, lindrel::kParameterCount> valueFields{};
+  lindrel::editor::PeakHold heldPeaks;
+  std::uint32_t seenMeterRestarts = 0;
 };

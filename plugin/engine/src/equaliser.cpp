@@ -22,6 +22,7 @@ constexpr std::uint32_t kStageClear = 1u << 8;         // suspend: rings and env
 constexpr std::uint32_t kStageResume = 1u << 9;        // resume: w = 1023, r trails by n + 1
 constexpr std::uint32_t kStageModeReset = 1u << 10;    // LimSat: rings zeroed, r trails w by n + 1, new mode
 constexpr std::uint32_t kOversamplerClear = 1u << 11;  // resume
+constexpr std::uint32_t kMeterClear = 1u << 12;        // suspend: the four meter rings and block peaks
 
 constexpr int kCutSectionTypes[2] = {kLowCut, kHighCut};
 
@@ -210,19 +211,16 @@ double Equaliser::latencyMs() const { return latencySamples() * 1000.0 / validat
 
 // ---------------------------------------------------------------- lifecycle
 
+void Equaliser::restartPeakHold(int blocks) {
+  peakHoldBlocks_.store(blocks, std::memory_order_relaxed);
+  meterRestarts_.fetch_add(1, std::memory_order_release);
+}
+
 void Equaliser::suspend() {
-  heldPeakL = heldPeakR = 0.0;
-  holdCountL = holdCountR = 0;
-  peakHoldBlocks = 100;
-  std::fill(std::begin(peakHistoryL), std::end(peakHistoryL), 0.0);
-  std::fill(std::begin(peakHistoryR), std::end(peakHistoryR), 0.0);
-  std::fill(std::begin(clipHistoryL), std::end(clipHistoryL), 0.0);
-  std::fill(std::begin(clipHistoryR), std::end(clipHistoryR), 0.0);
-  blockPeakL = 0.0;
-  blockPeakR = 0.0;
+  restartPeakHold(100);
   for (int i = 0; i < kSectionCount; ++i) bands_.section(i).redesign();
   for (int b = 0; b < kBandCount; ++b) publishBand(b);
-  request(kStageClear | kClearAllSections);
+  request(kStageClear | kClearAllSections | kMeterClear);
 }
 
 void Equaliser::resume() {
@@ -244,7 +242,7 @@ void Equaliser::resume() {
   meterWriteIndex = static_cast<int>(write);
   meterPublishIndex = 0;
   meterReadIndex = 1;
-  peakHoldBlocks = static_cast<int>(std::trunc(2.0 * h / block));
+  restartPeakHold(static_cast<int>(std::trunc(2.0 * h / block)));
 
   for (int b = 0; b < kBandCount; ++b) host_.reapplyParameter(bandSwitchIndex(b));
   host_.setInitialDelay(latencySamples());
@@ -268,6 +266,29 @@ void Equaliser::applyRequests() {
     activeStageMode_ = requestedStageMode_.load(std::memory_order_relaxed);
   }
   if (bits & kOversamplerClear) oversampler_.clear();
+  if (bits & kMeterClear) clearMeters();
+}
+
+void Equaliser::clearMeters() {
+  std::fill(std::begin(peakHistoryL), std::end(peakHistoryL), 0.0);
+  std::fill(std::begin(peakHistoryR), std::end(peakHistoryR), 0.0);
+  std::fill(std::begin(clipHistoryL), std::end(clipHistoryL), 0.0);
+  std::fill(std::begin(clipHistoryR), std::end(clipHistoryR), 0.0);
+  blockPeakL.store(0.0, std::memory_order_relaxed);
+  blockPeakR.store(0.0, std::memory_order_relaxed);
+}
+
+void Equaliser::recordMeters(double peakL, double peakR) {
+  blockPeakL.store(peakL, std::memory_order_relaxed);
+  blockPeakR.store(peakR, std::memory_order_relaxed);
+  const int at = meterWriteIndex.load(std::memory_order_relaxed) & (kMeterRingSize - 1);
+  peakHistoryL[at] = peakL;
+  peakHistoryR[at] = peakR;
+  clipHistoryL[at] = peakL >= 1.0 ? 1.0 : 0.0;
+  clipHistoryR[at] = peakR >= 1.0 ? 1.0 : 0.0;
+  meterWriteIndex.store((at + 1) & (kMeterRingSize - 1), std::memory_order_release);
+  meterPublishIndex.store((meterPublishIndex.load(std::memory_order_relaxed) + 1) & (kMeterRingSize - 1),
+                          std::memory_order_release);
 }
 
 void Equaliser::refreshTargets() {
@@ -453,18 +474,7 @@ void Equaliser::processBlock(const float* const* inputs, float* const* outputs, 
     if (!processingStateFinite()) clearProcessingState();
   }
 
-  const double peakL = std::min(peak.left(), 4.0);
-  const double peakR = std::min(peak.right(), 4.0);
-  blockPeakL.store(peakL, std::memory_order_relaxed);
-  blockPeakR.store(peakR, std::memory_order_relaxed);
-  const int at = meterWriteIndex.load(std::memory_order_relaxed) & (kMeterRingSize - 1);
-  peakHistoryL[at] = peakL;
-  peakHistoryR[at] = peakR;
-  clipHistoryL[at] = peakL >= 1.0 ? 1.0 : 0.0;
-  clipHistoryR[at] = peakR >= 1.0 ? 1.0 : 0.0;
-  meterWriteIndex.store((at + 1) & (kMeterRingSize - 1), std::memory_order_release);
-  meterPublishIndex.store((meterPublishIndex.load(std::memory_order_relaxed) + 1) & (kMeterRingSize - 1),
-                          std::memory_order_release);
+  recordMeters(std::min(peak.left(), 4.0), std::min(peak.right(), 4.0));
 }
 
 }  // namespace lindrel

@@ -97,7 +97,7 @@ TEST(Equaliser, MetersCapFlagAndAdvance) {
   EXPECT_EQ(rig.eq.meterWriteIndex.load(), 3);
   EXPECT_EQ(rig.eq.meterPublishIndex.load(), 0);
   EXPECT_EQ(rig.eq.meterReadIndex.load(), 1);
-  EXPECT_EQ(rig.eq.peakHoldBlocks, static_cast<int>(2 * 44100 / 256));
+  EXPECT_EQ(rig.eq.peakHoldBlocks(), static_cast<int>(2 * 44100 / 256));
 
   Stereo in(64);
   in.left[10] = 6.0f;
@@ -117,10 +117,14 @@ TEST(Equaliser, MetersCapFlagAndAdvance) {
   EXPECT_EQ(rig.eq.peakHistoryL[4], 0.0);
   EXPECT_EQ(rig.eq.meterWriteIndex.load(), 5);
 
+  // Suspend leaves the rings to the audio thread, which zeroes them before its next block.
   rig.eq.suspend();
+  EXPECT_EQ(rig.eq.peakHistoryL[3], 4.0);
+  rig.eq.processReplacing(ins, outs, 0);
   EXPECT_EQ(rig.eq.peakHistoryL[3], 0.0);
+  EXPECT_EQ(rig.eq.clipHistoryR[3], 0.0);
   EXPECT_EQ(rig.eq.blockPeakL.load(), 0.0);
-  EXPECT_EQ(rig.eq.peakHoldBlocks, 100);
+  EXPECT_EQ(rig.eq.peakHoldBlocks(), 100);
 
   rig.host.latency = 0;  // no usable latency: the write index starts one ahead
   rig.eq.resume();
