@@ -12,8 +12,6 @@ double rateStep(double validRate) { return validRate > 50000.0 ? 0.00035 : 0.001
 
 }  // namespace
 
-double validatedRate(double rate) { return rate < 20000.0 || rate > 200000.0 ? 44100.0 : rate; }
-
 FilterSection::FilterSection(double rate, FilterType type, double freq, double q, double gainDb)
     : rate_(rate), type_(type), freq_(freq), q_(q), gain_(gainDb), step_(initialStep(validatedRate(rate))),
       a0_(1.0), target_{1.0, 1.0, 1.0, 1.0, 1.0} {

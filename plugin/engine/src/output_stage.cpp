@@ -1,5 +1,6 @@
 #include "engine/output_stage.h"
 
+#include "engine/host_rate.h"
 #include "engine/parameters.h"
 #include "sample_pair.h"
 
@@ -72,8 +73,7 @@ inline Pair satHard(Pair y) {
 StageCoefficients stageCoefficients(double processingRate, double storedRate) {
   // The stored rate is the host's unvalidated one; outside the sane range it counts as 44100 so the
   // release stays a finite coefficient between 0 and 1.
-  const double s = storedRate < 20000.0 || storedRate > 200000.0 || !(storedRate == storedRate) ? 44100.0
-                                                                                                 : storedRate;
+  const double s = validatedRate(storedRate);
   return {envelopeStep(processingRate * 0.0001), envelopeStep(processingRate * 0.0101294704),
           envelopeStep(s * 0.01)};
 }

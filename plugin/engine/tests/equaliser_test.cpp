@@ -166,6 +166,27 @@ TEST(Equaliser, UnusableStoredRateOnLimSatChangeStaysSafe) {
   }
 }
 
+TEST(Equaliser, NonFiniteHostRateCountsAs44100) {
+  // A host that sends a rate that is no number must get the 44100 Hz sound, not silence for ever.
+  for (double rate : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    Rig reference, odd;
+    odd.host.rate = rate;
+    for (Rig* rig : {&reference, &odd}) {
+      rig->set(kFat, 1.0);
+      for (int b = 0; b < kBandCount; ++b) rig->set(bandSwitchIndex(b), 1.0);
+      rig->set(kLimSat, 0.25);
+      rig->restart();
+    }
+    EXPECT_EQ(odd.eq.hostRate(), 44100.0) << rate;
+    EXPECT_EQ(odd.eq.lookaheadLength(), reference.eq.lookaheadLength()) << rate;
+    EXPECT_EQ(odd.eq.latencyMs(), reference.eq.latencyMs()) << rate;
+    const Stereo in = test::noise(4000, 0.5);
+    const Stereo expected = test::run(reference.eq, in), got = test::run(odd.eq, in);
+    EXPECT_EQ(got.left, expected.left) << rate;
+    EXPECT_EQ(got.right, expected.right) << rate;
+  }
+}
+
 TEST(Equaliser, SwitchingToVintLimStartsWithSilence) {
   Rig rig;
   rig.flat();

@@ -58,7 +58,7 @@ class Equaliser {
   void process(const float* const* inputs, float* const* outputs, int frames);  // adds to outputs
 
   int latencySamples() const;
-  double latencyMs() const;  // at the stored host rate (44100 when outside 20000 .. 200000)
+  double latencyMs() const;  // at the stored host rate (44100 when not a number or outside 20000 .. 200000)
 
   // --- State for the editor and the effect ---
   bool powerOn() const { return powerOn_.load(std::memory_order_relaxed) != 0; }
