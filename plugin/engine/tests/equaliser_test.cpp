@@ -265,11 +265,11 @@ TEST(Equaliser, SwitchingABandOnTheFirstTimeDoesNotRing) {
   Rig rig;
   rig.flat();
   test::run(rig.eq, test::noise(4096, 0.5));
-  rig.set(kHighCutFreq, test::highCutFreqValue(2020));
+  rig.set(kHighCutFreq, highCutFrequencyValue(2020));
   rig.set(kHighCutType, 1.0);
   rig.set(kHighCutSwitch, 1.0);
-  rig.set(kLowShelfGain, test::gainValue(-24));
-  rig.set(kLowShelfQ, test::shelfQValue(1.41));
+  rig.set(kLowShelfGain, squareLawValue(-24));
+  rig.set(kLowShelfQ, shelfQValue(1.41));
   rig.set(kLowShelfSwitch, 1.0);
   const Stereo out = test::run(rig.eq, test::noise(8192, 0.5, 11));
   EXPECT_LT(std::max(test::peakOf(out.left), test::peakOf(out.right)), 2.0);
