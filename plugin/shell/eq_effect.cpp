@@ -151,6 +151,18 @@ bool EqEffect::reportLatency() {
   return true;
 }
 
+// ---------------------------------------------------------------- for the editor
+
+lindrel::editor::ResponseCurves EqEffect::responseCurves() {
+  const lindrel::Equaliser& eq = equaliser;
+  return {eq.totalCurve,    eq.bandCurves[0], eq.bandCurves[1], eq.bandCurves[2],
+          eq.bandCurves[3], eq.bandCurves[4], eq.bandCurves[5], eq.bandCurves[6]};
+}
+
+lindrel::editor::MeterRings EqEffect::meterRings() {
+  return {equaliser.peakHistoryL, equaliser.peakHistoryR, equaliser.clipHistoryL, equaliser.clipHistoryR};
+}
+
 // ---------------------------------------------------------------- programs
 
 void EqEffect::fillFactoryPrograms(EqProgram* programs) { fillFactoryProgramBank(programs); }

@@ -11,7 +11,6 @@
 #include "double_click_button.h"
 #include "engine/display_format.h"
 #include "editor_platform.h"
-#include "eq_effect.h"
 #include "kit/kit.h"
 #include "kit_colors.h"
 #include "latency_text.h"
@@ -84,8 +83,8 @@ void markMeter(CControl* meter) { meter->setValue(static_cast<float>(std::rand()
 
 }  // namespace
 
-EqEditor::EqEditor(EqEffect* owner)
-    : AEffGUIEditor(owner), eqEffect(owner), background((lindrel::editor::installEditorPlatform(), new CBitmap(kBackgroundBitmap))) {
+EqEditor::EqEditor(AudioEffect* owner, lindrel::editor::EditorEffect& editedEffect)
+    : AEffGUIEditor(owner), edited(&editedEffect), background((lindrel::editor::installEditorPlatform(), new CBitmap(kBackgroundBitmap))) {
   rect.top = 0;
   rect.left = 0;
   // The window is the background's size; the fixed size stands in should the picture be missing.
@@ -142,16 +141,12 @@ void EqEditor::forgetControls() {
 }
 
 void EqEditor::createGlobalControls() {
-  auto& eq = eqEffect->getEqualiser();
-  const std::array<const double*, CResponseDisplay::kCurveCount> curves{
-      eq.totalCurve,    eq.bandCurves[0], eq.bandCurves[1], eq.bandCurves[2],
-      eq.bandCurves[3], eq.bandCurves[4], eq.bandCurves[5], eq.bandCurves[6]};
-  responseDisplay = new CResponseDisplay(CRect(144, 54, 495, 149), this, background, curves);
+  responseDisplay = new CResponseDisplay(CRect(144, 54, 495, 149), this, background, edited->responseCurves());
   responseDisplay->refresh();
-  responseDisplay->setScale(static_cast<float>(eqEffect->getParameterValue(lindrel::kScale)));
+  responseDisplay->setScale(static_cast<float>(edited->parameterValue(lindrel::kScale)));
   frame->addView(responseDisplay);
 
-  const float legendState = eqEffect->getParameter(lindrel::kScale) * 2.0f;
+  const float legendState = edited->parameter(lindrel::kScale) * 2.0f;
   auto* legendLeft = new CBitmap(11532);
   scaleLegendLeft = new CCycleSwitch(CRect(124, 50, 142, 152), this, kTagScaleLegendLeft, legendLeft, 3);
   legendLeft->forget();
@@ -181,7 +176,7 @@ void EqEditor::createGlobalControls() {
   auto* rocker = new CBitmap(11514);
   limSatRocker = new CModeRocker(CRect(300, 378, 342, 400), this, lindrel::kLimSat, 22, rocker, 8, kHorizontal);
   rocker->forget();
-  limSatRocker->setValue(eqEffect->getParameter(lindrel::kLimSat));
+  limSatRocker->setValue(edited->parameter(lindrel::kLimSat));
   parameterControls[lindrel::kLimSat] = limSatRocker;
   frame->addView(limSatRocker);
 
@@ -197,7 +192,7 @@ void EqEditor::createGlobalControls() {
     lindrel::formatLimSatMode(static_cast<double>(i), entry);
     limSatMenu->addEntry(entry, i);
   }
-  const double mode = eqEffect->getParameterValue(lindrel::kLimSat);
+  const double mode = edited->parameterValue(lindrel::kLimSat);
   limSatMenu->setValue(static_cast<float>(mode));
   limSatMenu->setCurrent(static_cast<long>(mode));
   frame->addView(limSatMenu);
@@ -205,7 +200,7 @@ void EqEditor::createGlobalControls() {
   auto* lights = new CBitmap(11515);
   limSatLights = new CHorizontalSwitch(CRect(294, 412, 339, 417), this, kTagLimSatLights, 8, 6, 8, lights, CPoint(0, 0));
   lights->forget();
-  limSatLights->setValue(lightsFromLimSat(eqEffect->getParameter(lindrel::kLimSat)));
+  limSatLights->setValue(lightsFromLimSat(edited->parameter(lindrel::kLimSat)));
   frame->addView(limSatLights);
 
   auto* reset = new CBitmap(11518);
@@ -224,9 +219,9 @@ void EqEditor::createGlobalControls() {
     frame->addView(display);
     return display;
   };
-  latencyMsDisplay = latencyReadout(CRect(121, 378, 171, 388), lindrel::editor::formatLatencyMs, eqEffect->latencyMs());
+  latencyMsDisplay = latencyReadout(CRect(121, 378, 171, 388), lindrel::editor::formatLatencyMs, edited->processingLatencyMs());
   latencySamplesDisplay = latencyReadout(CRect(121, 389, 171, 399), lindrel::editor::formatLatencySamples,
-                                         eqEffect->latencySamples());
+                                         edited->processingLatencySamples());
   latencyArea = new CClickArea(CRect(121, 378, 170, 399), this, kTagLatencyArea);
   frame->addView(latencyArea);
 
@@ -258,7 +253,7 @@ COnOffButton* EqEditor::createButton(long tag, const CRect& area, long bitmapId)
   auto* bitmap = new CBitmap(bitmapId);
   auto* button = new COnOffButton(area, this, tag, bitmap);
   bitmap->forget();
-  button->setValue(eqEffect->getParameter(static_cast<VstInt32>(tag)));
+  button->setValue(edited->parameter(static_cast<VstInt32>(tag)));
   parameterControls[static_cast<std::size_t>(tag)] = button;
   frame->addView(button);
   return button;
@@ -271,7 +266,7 @@ void EqEditor::createKnobWithField(long tag, CPoint at, CCoord side, long bitmap
   auto* strip = new CBitmap(bitmapId);
   auto* knob = new CStripKnob(CRect(x, y, x + side, y + frameHeight), this, tag, kKnobFrames, frameHeight, strip);
   strip->forget();
-  knob->setValue(eqEffect->getParameter(static_cast<VstInt32>(tag)));
+  knob->setValue(edited->parameter(static_cast<VstInt32>(tag)));
   knob->setDefaultValue(defaultValue);
   parameterControls[static_cast<std::size_t>(tag)] = knob;
   frame->addView(knob);
@@ -300,7 +295,7 @@ void EqEditor::createKnobWithField(long tag, CPoint at, CCoord side, long bitmap
 void EqEditor::setParameter(VstInt32 index, float value) {
   // The reset is the editor's job whenever an editor is attached, so it must not wait for a window.
   if (index == lindrel::kResetAll) {
-    eqEffect->resetAll();
+    edited->resetAllParameters();
     return;
   }
   if (!frame || index < 0 || index >= lindrel::kParameterCount) return;
@@ -324,7 +319,7 @@ void EqEditor::setParameter(VstInt32 index, float value) {
       if (scaleLegendLeft) scaleLegendLeft->setValue(legendState);
       if (scaleLegendRight) scaleLegendRight->setValue(legendState);
       if (responseDisplay) {
-        responseDisplay->setScale(static_cast<float>(eqEffect->getParameterValue(lindrel::kScale)));
+        responseDisplay->setScale(static_cast<float>(edited->parameterValue(lindrel::kScale)));
         responseDisplay->setDirty(true);
       }
       return;
@@ -340,16 +335,16 @@ void EqEditor::setParameter(VstInt32 index, float value) {
 }
 
 void EqEditor::showLatency() {
-  if (latencyMsDisplay) latencyMsDisplay->setValue(static_cast<float>(eqEffect->latencyMs()));
-  if (latencySamplesDisplay) latencySamplesDisplay->setValue(static_cast<float>(eqEffect->latencySamples()));
+  if (latencyMsDisplay) latencyMsDisplay->setValue(static_cast<float>(edited->processingLatencyMs()));
+  if (latencySamplesDisplay) latencySamplesDisplay->setValue(static_cast<float>(edited->processingLatencySamples()));
 }
 
 void EqEditor::showLimSat() {
-  const float stored = eqEffect->getParameter(lindrel::kLimSat);
+  const float stored = edited->parameter(lindrel::kLimSat);
   if (limSatRocker) limSatRocker->setValue(stored);
   if (limSatLights) limSatLights->setValue(lightsFromLimSat(stored));
   if (limSatMenu) {
-    const double mode = eqEffect->getParameterValue(lindrel::kLimSat);
+    const double mode = edited->parameterValue(lindrel::kLimSat);
     limSatMenu->setValue(static_cast<float>(mode));
     limSatMenu->setCurrent(static_cast<long>(mode));
   }
@@ -361,7 +356,7 @@ void EqEditor::rewriteField(int parameter) {
   const lindrel::editor::ValueField* fieldRule = lindrel::editor::findValueField(static_cast<int>(field->getTag()));
   if (!fieldRule) return;
   // Short texts: they stay within the string's own buffer, so nothing is allocated here.
-  const std::string text = lindrel::editor::fieldText(*fieldRule, eqEffect->getParameterValue(parameter));
+  const std::string text = lindrel::editor::fieldText(*fieldRule, edited->parameterValue(parameter));
   if (parameter == lindrel::kRange) field->setFontColor(kitColor(lindrel::editor::rangeTextColor(text)));
   field->setText(text.c_str());
 }
@@ -376,7 +371,7 @@ void EqEditor::onEffectSuspend() {
 }
 
 void EqEditor::onEffectResume() {
-  if (responseDisplay) responseDisplay->setScale(static_cast<float>(eqEffect->getParameterValue(lindrel::kScale)));
+  if (responseDisplay) responseDisplay->setScale(static_cast<float>(edited->parameterValue(lindrel::kScale)));
   onEffectSuspend();
 }
 
@@ -398,20 +393,20 @@ void EqEditor::idle() {
 
 void EqEditor::feedMeters() {
   if (!frame) return;
-  lindrel::Equaliser& eq = eqEffect->getEqualiser();
-  const int publishIndex = eq.meterPublishIndex.load(std::memory_order_acquire);
-  int readIndex = eq.meterReadIndex.load(std::memory_order_relaxed);
-  const std::uint32_t restarts = eq.meterRestarts();
+  const int publishIndex = edited->meterPublishIndex();
+  int readIndex = edited->meterReadIndex();
+  const std::uint32_t restarts = edited->meterRestarts();
   if (restarts != seenMeterRestarts) {
     heldPeaks = {};
     seenMeterRestarts = restarts;
   }
-  const lindrel::editor::MeterFields fields{eq.peakHistoryL,          eq.peakHistoryR,        eq.clipHistoryL,
-                                            eq.clipHistoryR,          &readIndex,             eq.peakHoldBlocks(),
-                                            &heldPeaks.heldPeakL,     &heldPeaks.heldPeakR,   &heldPeaks.holdCountL,
+  const lindrel::editor::MeterRings rings = edited->meterRings();
+  const lindrel::editor::MeterFields fields{rings.peakL,          rings.peakR,          rings.clipL,
+                                            rings.clipR,          &readIndex,           edited->peakHoldBlocks(),
+                                            &heldPeaks.heldPeakL, &heldPeaks.heldPeakR, &heldPeaks.holdCountL,
                                             &heldPeaks.holdCountR};
   const lindrel::editor::MeterLevels levels = lindrel::editor::feedMeters(fields, publishIndex);
-  eq.meterReadIndex.store(readIndex, std::memory_order_relaxed);
+  edited->setMeterReadIndex(readIndex);
   if (!clipLeft || !clipRight) return;
   clipLeft->setLevels(static_cast<float>(levels.clipL), static_cast<float>(levels.heldPeakL));
   markMeter(clipLeft);
@@ -424,21 +419,21 @@ void EqEditor::feedMeters() {
 void EqEditor::valueChanged(CDrawContext* context, CControl* control) {
   const long tag = control->getTag();
   if (tag == lindrel::kPower || (tag >= lindrel::kLeft && tag <= lindrel::kHighCutType)) {
-    eqEffect->setParameterAutomated(static_cast<VstInt32>(tag), control->getValue());
+    edited->automateParameter(static_cast<VstInt32>(tag), control->getValue());
     control->update(context);
     return;
   }
   switch (tag) {
     case lindrel::kResetAll:
-      eqEffect->resetAll();
+      edited->resetAllParameters();
       return;
     case kTagLatencyArea:
-      eqEffect->reportLatency();
+      edited->reportLatencyToHost();
       return;
     case kTagScaleLegendLeft:
     case kTagScaleLegendRight: {
       const float state = control->getValue();
-      eqEffect->setParameterAutomated(lindrel::kScale, state * 0.5f);
+      edited->automateParameter(lindrel::kScale, state * 0.5f);
       control->update(context);
       CCycleSwitch* other = tag == kTagScaleLegendLeft ? scaleLegendRight : scaleLegendLeft;
       if (other) other->setValue(state);
@@ -455,11 +450,11 @@ void EqEditor::valueChanged(CDrawContext* context, CControl* control) {
     }
     case kTagLimSatMenu: {
       const long chosen = static_cast<COptionMenu*>(control)->getLastResult();
-      if (chosen >= 0) eqEffect->setParameterAutomated(lindrel::kLimSat, static_cast<float>(chosen) * 0.125f);
+      if (chosen >= 0) edited->automateParameter(lindrel::kLimSat, static_cast<float>(chosen) * 0.125f);
       return;
     }
     case kTagLimSatLights:
-      eqEffect->setParameterAutomated(lindrel::kLimSat, control->getValue() * 0.875f + kPositionNudge);
+      edited->automateParameter(lindrel::kLimSat, control->getValue() * 0.875f + kPositionNudge);
       return;
     default:
       if (tag >= lindrel::editor::kFirstValueFieldTag && tag <= lindrel::editor::kLastValueFieldTag)
@@ -472,7 +467,7 @@ void EqEditor::typedEntry(CDrawContext* context, CTextEdit* field) {
   const lindrel::editor::ValueField* fieldRule = lindrel::editor::findValueField(static_cast<int>(field->getTag()));
   if (!fieldRule) return;
   const float v = lindrel::editor::normalisedFromText(*fieldRule, field->getText());
-  eqEffect->setParameterAutomated(fieldRule->parameter, v);
+  edited->automateParameter(fieldRule->parameter, v);
   if (CControl* knob = parameterControls[static_cast<std::size_t>(fieldRule->parameter)]) {
     knob->setValue(v);
     knob->setDirty(true);

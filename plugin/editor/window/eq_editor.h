@@ -6,7 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "aeffeditor.h"
+#include "aeffguieditor.h"
+#include "editor_effect.h"
 #include "engine/parameters.h"
 #include "kit/geometry.h"
 #include "kit/view.h"
@@ -25,7 +26,6 @@ class COptionMenu;
 class CParamDisplay;
 class CResponseDisplay;
 class CTextEdit;
-class EqEffect;
 
 // Tags of the editor's own controls (parameter controls are tagged with their parameter).
 enum EqEditorTag : long {
@@ -43,7 +43,9 @@ inline constexpr int kEditorHeight = 437;
 
 class EqEditor : public AEffGUIEditor, public CControlListener {
 public:
-  explicit EqEditor(EqEffect* effect);
+  // owner is the effect as the VST base knows it (the editor attaches itself to it); editedEffect is
+  // the same effect as the editor sees it.
+  EqEditor(AudioEffect* owner, lindrel::editor::EditorEffect& editedEffect);
   ~EqEditor() override;
 
   bool open(void* systemWindow) override;
@@ -76,7 +78,7 @@ private:
   void feedMeters();
   void typedEntry(CDrawContext* context, CTextEdit* field);
 
-  EqEffect* eqEffect;
+  lindrel::editor::EditorEffect* edited;
   CBitmap* background;
 
   CResponseDisplay* responseDisplay = nullptr;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "aeffeditor.h"
+#include "aeffguieditor.h"
 #include "eq_effect.h"
 
 namespace {
