@@ -26,6 +26,9 @@
 namespace lindrel {
 
 struct AudioSection;
+struct BlockBuffers;
+struct ChainLanes;
+struct Pair;
 
 class Equaliser {
  public:
@@ -98,8 +101,18 @@ class Equaliser {
   const OutputStage& outputStage() const { return stage_; }
 
  private:
+  // One block: the requests and new targets, then the bypass or the processing, then the meters.
   template <bool Accumulate>
   void processBlock(const float* const* inputs, float* const* outputs, int frames);
+  template <bool Accumulate>
+  Pair passThrough(const BlockBuffers& buffers, int frames);
+  template <bool Accumulate>
+  Pair processPowered(const BlockBuffers& buffers, int frames);
+  void refreshStageCoefficients();
+  void planChain(ChainLanes& chain, bool second);
+  void loadChain(ChainLanes& chain);
+  void runChainOn(ChainLanes& chain, double* stream, int length);
+  void storeChain(const ChainLanes& chain);
   void applyRequests();
   void refreshTargets();
   void clearProcessingState();
