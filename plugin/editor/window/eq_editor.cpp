@@ -56,24 +56,32 @@ struct BandLayout {
 };
 
 constexpr BandLayout kBands[] = {
-    {8, {63, 182}, 11540, 11, {46, 311}, 11542, 11541,
-     {{9, {40, 220}, 49, 0.0f}, {10, {74, 261}, 50, 0.5f}, {-1, {}, -1, 0.5f}}},
-    {12, {144, 182}, 11543, -1, {}, 0, 11544,
-     {{13, {122, 220}, 51, 0.5f}, {14, {156, 261}, 52, 0.5f}, {15, {122, 302}, 53, 0.5f}}},
-    {16, {226, 182}, 11546, -1, {}, 0, 11547,
-     {{17, {203, 220}, 54, 0.5f}, {18, {237, 261}, 55, 0.5f}, {19, {203, 302}, 56, 0.5f}}},
-    {20, {308, 182}, 11548, -1, {}, 0, 11549,
-     {{21, {285, 220}, 57, 0.5f}, {22, {319, 261}, 58, 0.5f}, {23, {285, 302}, 59, 0.5f}}},
-    {24, {389, 182}, 11550, -1, {}, 0, 11551,
-     {{25, {367, 220}, 60, 0.5f}, {26, {401, 261}, 61, 0.5f}, {27, {367, 302}, 62, 0.5f}}},
-    {28, {471, 182}, 11552, -1, {}, 0, 11553,
-     {{29, {448, 220}, 63, 0.5f}, {30, {482, 261}, 64, 0.5f}, {31, {448, 302}, 65, 0.5f}}},
-    {32, {552, 182}, 11554, 35, {535, 311}, 11556, 11555,
-     {{33, {530, 220}, 66, 1.0f}, {34, {564, 261}, 67, 0.5f}, {-1, {}, -1, 0.5f}}},
+    {lindrel::kLowCutSwitch, {63, 182}, 11540, lindrel::kLowCutType, {46, 311}, 11542, 11541,
+     {{lindrel::kLowCutFreq, {40, 220}, 49, 0.0f}, {lindrel::kLowCutQ, {74, 261}, 50, 0.5f}, {-1, {}, -1, 0.5f}}},
+    {lindrel::kLowShelfSwitch, {144, 182}, 11543, -1, {}, 0, 11544,
+     {{lindrel::kLowShelfFreq, {122, 220}, 51, 0.5f}, {lindrel::kLowShelfQ, {156, 261}, 52, 0.5f},
+      {lindrel::kLowShelfGain, {122, 302}, 53, 0.5f}}},
+    {lindrel::kLowMidSwitch, {226, 182}, 11546, -1, {}, 0, 11547,
+     {{lindrel::kLowMidFreq, {203, 220}, 54, 0.5f}, {lindrel::kLowMidQ, {237, 261}, 55, 0.5f},
+      {lindrel::kLowMidGain, {203, 302}, 56, 0.5f}}},
+    {lindrel::kMiddleSwitch, {308, 182}, 11548, -1, {}, 0, 11549,
+     {{lindrel::kMiddleFreq, {285, 220}, 57, 0.5f}, {lindrel::kMiddleQ, {319, 261}, 58, 0.5f},
+      {lindrel::kMiddleGain, {285, 302}, 59, 0.5f}}},
+    {lindrel::kHighMidSwitch, {389, 182}, 11550, -1, {}, 0, 11551,
+     {{lindrel::kHighMidFreq, {367, 220}, 60, 0.5f}, {lindrel::kHighMidQ, {401, 261}, 61, 0.5f},
+      {lindrel::kHighMidGain, {367, 302}, 62, 0.5f}}},
+    {lindrel::kHighShelfSwitch, {471, 182}, 11552, -1, {}, 0, 11553,
+     {{lindrel::kHighShelfFreq, {448, 220}, 63, 0.5f}, {lindrel::kHighShelfQ, {482, 261}, 64, 0.5f},
+      {lindrel::kHighShelfGain, {448, 302}, 65, 0.5f}}},
+    {lindrel::kHighCutSwitch, {552, 182}, 11554, lindrel::kHighCutType, {535, 311}, 11556, 11555,
+     {{lindrel::kHighCutFreq, {530, 220}, 66, 1.0f}, {lindrel::kHighCutQ, {564, 261}, 67, 0.5f}, {-1, {}, -1, 0.5f}}},
 };
 
 // The editor's parameters whose change moves the response curves.
-bool shapesResponse(int index) { return index == lindrel::kRange || index == lindrel::kOutput || (index >= 8 && index <= 35); }
+bool shapesResponse(int index) {
+  return index == lindrel::kRange || index == lindrel::kOutput ||
+         (index >= lindrel::kLowCutSwitch && index <= lindrel::kHighCutType);
+}
 
 // The position lights show eight modes on seven steps.
 float lightsFromLimSat(float v) { return v * 8.0f / 7.0f + kPositionNudge; }

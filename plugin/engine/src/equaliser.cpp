@@ -390,7 +390,8 @@ void Equaliser::processBlock(const float* const* inputs, float* const* outputs, 
   if (frames < 0) frames = 0;
   const bool second = secondInputConnected();
   const BlockBuffers buffers{inputs[0], second ? inputs[1] : nullptr, outputs[0], outputs[1]};
-  const Pair peak = powerOn() ? processPowered<Accumulate>(buffers, frames) : passThrough<Accumulate>(buffers, frames);
+  const Pair peak =
+      powerOn() ? processPowered<Accumulate>(buffers, frames) : passThrough<Accumulate>(buffers, frames);
   recordMeters(std::min(peak.left(), 4.0), std::min(peak.right(), 4.0));
 }
 

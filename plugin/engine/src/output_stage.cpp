@@ -119,37 +119,37 @@ double OutputStage::run(int mode, const StageCoefficients& k, double* pairs, int
   const double eSign = flipsPerFrame % 2 == 0 ? 1.0 : -1.0;
   switch (mode) {
     case kVintLim: {
-      int w = w_, r = r_;
+      int write = w_, read = r_;
       double env = envV_;
       double sum = 0.0;
       for (int i = 0; i < frames; ++i) {
         e *= eSign;
         const double yL = pairs[2 * i], yR = pairs[2 * i + 1];
         sum += yL + yR;
-        delayL_[w] = yL;
-        delayR_[w] = yR;
-        const double p = std::max(std::fabs(1.005773063 * yL + 0.011), std::fabs(1.005773063 * yR + 0.011));
-        int j = w;
+        delayL_[write] = yL;
+        delayR_[write] = yR;
+        const double level = std::max(std::fabs(1.005773063 * yL + 0.011), std::fabs(1.005773063 * yR + 0.011));
+        int j = write;
         for (;;) {
-          maxLine_[j] = p;
+          maxLine_[j] = level;
           j = (j - 1) & kRingMask;
-          if (p <= maxLine_[j] || j == r) break;
+          if (level <= maxLine_[j] || j == read) break;
         }
-        maxLine_[r] = std::max(maxLine_[r], p);
-        const double target = maxLine_[r] + e + 0.0009766;
-        maxLine_[r] = 0.0;
-        const double outL = delayL_[r], outR = delayR_[r];
+        maxLine_[read] = std::max(maxLine_[read], level);
+        const double target = maxLine_[read] + e + 0.0009766;
+        maxLine_[read] = 0.0;
+        const double outL = delayL_[read], outR = delayR_[read];
         // Same arithmetic either way; choosing the coefficient first keeps a data-dependent branch out.
         const double step = target > env ? k.attackV : k.releaseV;
         env = env + (target - env) * step;
-        const double g = env > 1.0 ? 1.0 / env : 1.0;
-        pairs[2 * i] = clipUnit(g * outL) * 0.999;
-        pairs[2 * i + 1] = clipUnit(g * outR) * 0.999;
-        w = (w + 1) & kRingMask;
-        r = (r + 1) & kRingMask;
+        const double gain = env > 1.0 ? 1.0 / env : 1.0;
+        pairs[2 * i] = clipUnit(gain * outL) * 0.999;
+        pairs[2 * i + 1] = clipUnit(gain * outR) * 0.999;
+        write = (write + 1) & kRingMask;
+        read = (read + 1) & kRingMask;
       }
-      w_ = w;
-      r_ = r;
+      w_ = write;
+      r_ = read;
       envV_ = env;
       ringSum_ += sum;
       break;
