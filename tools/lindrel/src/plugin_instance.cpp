@@ -44,7 +44,7 @@ VstIntPtr hostCanDo(const void* ptr) {
 
 }  // namespace
 
-PluginInstance::PluginInstance(std::shared_ptr<PluginLibrary> library) : library_(std::move(library)) {
+PluginInstance::PluginInstance(std::shared_ptr<PluginModule> library) : library_(std::move(library)) {
   instanceBeingCreated = this;
   AEffect* effect = library_->entry()(&PluginInstance::hostCallback);
   instanceBeingCreated = nullptr;

@@ -74,7 +74,7 @@ CheckOutcome checkOpenClose(ValidationContext& context) {
   const StereoSignal input = noise(512, 0.5f, context.random());
   // First, before anything holds the library: each load runs its static set-up and tear-down.
   for (int i = 0; i < kReloads; ++i) {
-    PluginInstance instance(PluginLibrary::open(context.pluginPath()));
+    PluginInstance instance(PluginModule::open(context.pluginPath()));
     instance.resume();
     runSignal(instance, input, 512, scan);
   }
