@@ -24,58 +24,13 @@ namespace {
 
 using lindrel::editor::kitColor;
 
-constexpr long kBackgroundBitmap = 11500;
-constexpr long kAboutBitmap = 11580;
-constexpr long kKnobFrames = 51;
-// Frame sizes of the control pictures.
-constexpr CCoord kKnobSide = 35;
-constexpr CCoord kRangeKnobSide = 55;
-constexpr CCoord kBandSwitchWidth = 26;
-constexpr CCoord kBandSwitchHeight = 19;
-constexpr CCoord kTypeButtonWidth = 26;
-constexpr CCoord kTypeButtonHeight = 20;
-constexpr CCoord kFieldHeight = 12;
+namespace layout = lindrel::editor::layout;
+
 // Keeps the truncation of the LimSat lights' position from landing one step low.
 constexpr float kPositionNudge = 0.00001f;
 
-struct BandLayout {
-  long switchTag;
-  CPoint switchAt;
-  long switchBitmap;
-  long typeTag;  // -1: no type button
-  CPoint typeAt;
-  long typeBitmap;
-  long knobBitmap;
-  // Freq, Q, Gain; a tag of -1 means no such knob.
-  struct Knob {
-    long tag;
-    CPoint at;
-    long fieldTag;
-    float defaultValue;
-  } knobs[3];
-};
-
-constexpr BandLayout kBands[] = {
-    {lindrel::kLowCutSwitch, {63, 182}, 11540, lindrel::kLowCutType, {46, 311}, 11542, 11541,
-     {{lindrel::kLowCutFreq, {40, 220}, 49, 0.0f}, {lindrel::kLowCutQ, {74, 261}, 50, 0.5f}, {-1, {}, -1, 0.5f}}},
-    {lindrel::kLowShelfSwitch, {144, 182}, 11543, -1, {}, 0, 11544,
-     {{lindrel::kLowShelfFreq, {122, 220}, 51, 0.5f}, {lindrel::kLowShelfQ, {156, 261}, 52, 0.5f},
-      {lindrel::kLowShelfGain, {122, 302}, 53, 0.5f}}},
-    {lindrel::kLowMidSwitch, {226, 182}, 11546, -1, {}, 0, 11547,
-     {{lindrel::kLowMidFreq, {203, 220}, 54, 0.5f}, {lindrel::kLowMidQ, {237, 261}, 55, 0.5f},
-      {lindrel::kLowMidGain, {203, 302}, 56, 0.5f}}},
-    {lindrel::kMiddleSwitch, {308, 182}, 11548, -1, {}, 0, 11549,
-     {{lindrel::kMiddleFreq, {285, 220}, 57, 0.5f}, {lindrel::kMiddleQ, {319, 261}, 58, 0.5f},
-      {lindrel::kMiddleGain, {285, 302}, 59, 0.5f}}},
-    {lindrel::kHighMidSwitch, {389, 182}, 11550, -1, {}, 0, 11551,
-     {{lindrel::kHighMidFreq, {367, 220}, 60, 0.5f}, {lindrel::kHighMidQ, {401, 261}, 61, 0.5f},
-      {lindrel::kHighMidGain, {367, 302}, 62, 0.5f}}},
-    {lindrel::kHighShelfSwitch, {471, 182}, 11552, -1, {}, 0, 11553,
-     {{lindrel::kHighShelfFreq, {448, 220}, 63, 0.5f}, {lindrel::kHighShelfQ, {482, 261}, 64, 0.5f},
-      {lindrel::kHighShelfGain, {448, 302}, 65, 0.5f}}},
-    {lindrel::kHighCutSwitch, {552, 182}, 11554, lindrel::kHighCutType, {535, 311}, 11556, 11555,
-     {{lindrel::kHighCutFreq, {530, 220}, 66, 1.0f}, {lindrel::kHighCutQ, {564, 261}, 67, 0.5f}, {-1, {}, -1, 0.5f}}},
-};
+CRect kitRect(const layout::Rect& r) { return CRect(r.left, r.top, r.right, r.bottom); }
+CPoint topLeft(const layout::Rect& r) { return CPoint(r.left, r.top); }
 
 // The editor's parameters whose change moves the response curves.
 bool shapesResponse(int index) {
@@ -92,7 +47,7 @@ void markMeter(CControl* meter) { meter->setValue(static_cast<float>(std::rand()
 }  // namespace
 
 EqEditor::EqEditor(AudioEffect* owner, lindrel::editor::EditorEffect& editedEffect)
-    : AEffGUIEditor(owner), edited(&editedEffect), background((lindrel::editor::installEditorPlatform(), new CBitmap(kBackgroundBitmap))) {
+    : AEffGUIEditor(owner), edited(&editedEffect), background((lindrel::editor::installEditorPlatform(), new CBitmap(layout::kBackgroundBitmap))) {
   rect.top = 0;
   rect.left = 0;
   // The window is the background's size; the fixed size stands in should the picture be missing.
@@ -115,8 +70,8 @@ bool EqEditor::open(void* parentWindow) {
   setKnobMode(kLinearMode);
   createGlobalControls();
   createBandControls();
-  if (auto* about = new CBitmap(kAboutBitmap); about->isLoaded()) {
-    aboutSplash = new CAboutSplash(CRect(34, 88, 108, 168), this, kTagAboutSplash, about, CRect(120, 40, 520, 165));
+  if (auto* about = new CBitmap(layout::kAboutBitmap); about->isLoaded()) {
+    aboutSplash = new CAboutSplash(kitRect(layout::kAboutClick), this, kTagAboutSplash, about, kitRect(layout::kAboutShown));
     frame->addView(aboutSplash);
     about->forget();
   } else {
@@ -149,53 +104,55 @@ void EqEditor::forgetControls() {
 }
 
 void EqEditor::createGlobalControls() {
-  responseDisplay = new CResponseDisplay(CRect(144, 54, 495, 149), this, background, edited->responseCurves());
+  responseDisplay = new CResponseDisplay(kitRect(layout::kDisplay), this, background, edited->responseCurves());
   responseDisplay->refresh();
   responseDisplay->setScale(static_cast<float>(edited->parameterValue(lindrel::kScale)));
   frame->addView(responseDisplay);
 
   const float legendState = edited->parameter(lindrel::kScale) * 2.0f;
-  auto* legendLeft = new CBitmap(11532);
-  scaleLegendLeft = new CCycleSwitch(CRect(124, 50, 142, 152), this, kTagScaleLegendLeft, legendLeft, 3);
+  auto* legendLeft = new CBitmap(layout::kLegendLeftBitmap);
+  scaleLegendLeft = new CCycleSwitch(kitRect(layout::kLegendLeft), this, kTagScaleLegendLeft, legendLeft, layout::kLegendFrames);
   legendLeft->forget();
   scaleLegendLeft->setValue(legendState);
   frame->addView(scaleLegendLeft);
-  auto* legendRight = new CBitmap(11533);
-  scaleLegendRight = new CCycleSwitch(CRect(497, 50, 517, 152), this, kTagScaleLegendRight, legendRight, 3);
+  auto* legendRight = new CBitmap(layout::kLegendRightBitmap);
+  scaleLegendRight = new CCycleSwitch(kitRect(layout::kLegendRight), this, kTagScaleLegendRight, legendRight,
+                                     layout::kLegendFrames);
   legendRight->forget();
   scaleLegendRight->setValue(legendState);
   frame->addView(scaleLegendRight);
 
-  auto* lightLeft = new CBitmap(11520);
-  clipLeft = new CClipIndicator(CRect(260, 383, 270, 393), this, kTagClipIndicator, background, lightLeft,
-                                CRect(244, 402, 286, 414));
+  auto* lightLeft = new CBitmap(layout::kClipLightLeftBitmap);
+  clipLeft = new CClipIndicator(kitRect(layout::kClipLightLeft), this, kTagClipIndicator, background, lightLeft,
+                                kitRect(layout::kPeakReadoutLeft));
   lightLeft->forget();
   clipLeft->setLevels(1e-8f, 1e-8f);
   clipLeft->setDirty(true);
   frame->addView(clipLeft);
-  auto* lightRight = new CBitmap(11521);
-  clipRight = new CClipIndicator(CRect(369, 383, 379, 393), this, kTagClipIndicator, background, lightRight,
-                                 CRect(353, 402, 395, 414));
+  auto* lightRight = new CBitmap(layout::kClipLightRightBitmap);
+  clipRight = new CClipIndicator(kitRect(layout::kClipLightRight), this, kTagClipIndicator, background, lightRight,
+                                 kitRect(layout::kPeakReadoutRight));
   lightRight->forget();
   clipRight->setLevels(1e-8f, 1e-8f);
   clipRight->setDirty(true);
   frame->addView(clipRight);
 
-  auto* rocker = new CBitmap(11514);
-  limSatRocker = new CModeRocker(CRect(300, 378, 342, 400), this, lindrel::kLimSat, 22, rocker, 8, kHorizontal);
+  auto* rocker = new CBitmap(layout::kRockerBitmap);
+  limSatRocker = new CModeRocker(kitRect(layout::kRocker), this, lindrel::kLimSat, layout::kRockerFrameHeight, rocker,
+                                 layout::kModeCount, kHorizontal);
   rocker->forget();
   limSatRocker->setValue(edited->parameter(lindrel::kLimSat));
   parameterControls[lindrel::kLimSat] = limSatRocker;
   frame->addView(limSatRocker);
 
-  limSatMenu = new COptionMenu(CRect(300, 400, 341, 411), this, kTagLimSatMenu, background, nullptr, kCheckStyle);
-  limSatMenu->setBackOffset(CPoint(300, 400));
+  limSatMenu = new COptionMenu(kitRect(layout::kModeMenu), this, kTagLimSatMenu, background, nullptr, kCheckStyle);
+  limSatMenu->setBackOffset(topLeft(layout::kModeMenu));
   limSatMenu->setHoriAlign(kCenterText);
   limSatMenu->setFont(kNormalFontVerySmall);
   limSatMenu->setFontColor(kitColor(lindrel::editor::kTextColor));
   limSatMenu->setBackColor(kitColor(lindrel::editor::kFieldColor));
   limSatMenu->setFrameColor(kitColor(lindrel::editor::kTextColor));
-  for (long i = 0; i < 8; ++i) {
+  for (long i = 0; i < layout::kModeCount; ++i) {
     char entry[32] = "";
     lindrel::formatLimSatMode(static_cast<double>(i), entry);
     limSatMenu->addEntry(entry, i);
@@ -205,14 +162,15 @@ void EqEditor::createGlobalControls() {
   limSatMenu->setCurrent(static_cast<long>(mode));
   frame->addView(limSatMenu);
 
-  auto* lights = new CBitmap(11515);
-  limSatLights = new CHorizontalSwitch(CRect(294, 412, 339, 417), this, kTagLimSatLights, 8, 6, 8, lights, CPoint(0, 0));
+  auto* lights = new CBitmap(layout::kModeLightsBitmap);
+  limSatLights = new CHorizontalSwitch(kitRect(layout::kModeLights), this, kTagLimSatLights, layout::kModeCount,
+                                       layout::kModeLightsFrameHeight, layout::kModeCount, lights, CPoint(0, 0));
   lights->forget();
   limSatLights->setValue(lightsFromLimSat(edited->parameter(lindrel::kLimSat)));
   frame->addView(limSatLights);
 
-  auto* reset = new CBitmap(11518);
-  resetButton = new CDoubleClickButton(CRect(488, 379, 514, 397), this, lindrel::kResetAll, 18, reset);
+  auto* reset = new CBitmap(layout::kResetBitmap);
+  resetButton = new CDoubleClickButton(kitRect(layout::kReset), this, lindrel::kResetAll, layout::kResetFrameHeight, reset);
   reset->forget();
   resetButton->setValue(0.0f);
   frame->addView(resetButton);
@@ -227,32 +185,30 @@ void EqEditor::createGlobalControls() {
     frame->addView(display);
     return display;
   };
-  latencyMsDisplay = latencyReadout(CRect(121, 378, 171, 388), lindrel::editor::formatLatencyMs, edited->processingLatencyMs());
-  latencySamplesDisplay = latencyReadout(CRect(121, 389, 171, 399), lindrel::editor::formatLatencySamples,
+  latencyMsDisplay =
+      latencyReadout(kitRect(layout::kLatencyMs), lindrel::editor::formatLatencyMs, edited->processingLatencyMs());
+  latencySamplesDisplay = latencyReadout(kitRect(layout::kLatencySamples), lindrel::editor::formatLatencySamples,
                                          edited->processingLatencySamples());
-  latencyArea = new CClickArea(CRect(121, 378, 170, 399), this, kTagLatencyArea);
+  latencyArea = new CClickArea(kitRect(layout::kLatencyClick), this, kTagLatencyArea);
   frame->addView(latencyArea);
 
-  createButton(lindrel::kPower, CRect(45, 379, 73, 399), 11510);
-  createButton(lindrel::kFat, CRect(86, 379, 114, 399), 11511);
-  createButton(lindrel::kLeft, CRect(226, 379, 254, 399), 11512);
-  createButton(lindrel::kRight, CRect(389, 379, 417, 399), 11513);
+  createButton(lindrel::kPower, kitRect(layout::kPower), layout::kPowerBitmap);
+  createButton(lindrel::kFat, kitRect(layout::kFat), layout::kFatBitmap);
+  createButton(lindrel::kLeft, kitRect(layout::kLeft), layout::kLeftBitmap);
+  createButton(lindrel::kRight, kitRect(layout::kRight), layout::kRightBitmap);
 
-  createKnobWithField(lindrel::kRange, CPoint(537, 75), kRangeKnobSide, 11561, 0.8333333f, 47);
-  createKnobWithField(lindrel::kOutput, CPoint(564, 370), kKnobSide, 11562, 0.5f, 48);
+  createKnobWithField(lindrel::kRange, layout::kRangeKnob, layout::kRangeKnobBitmap, 0.8333333f, layout::kRangeFieldTag);
+  createKnobWithField(lindrel::kOutput, layout::kOutputKnob, layout::kOutputKnobBitmap, 0.5f, layout::kOutputFieldTag);
 }
 
 void EqEditor::createBandControls() {
-  for (const BandLayout& band : kBands) {
-    const CPoint at = band.switchAt;
-    createButton(band.switchTag, CRect(at.h, at.v, at.h + kBandSwitchWidth, at.v + kBandSwitchHeight), band.switchBitmap);
-    if (band.typeTag >= 0) {
-      const CPoint typeAt = band.typeAt;
-      createButton(band.typeTag, CRect(typeAt.h, typeAt.v, typeAt.h + kTypeButtonWidth, typeAt.v + kTypeButtonHeight),
-                   band.typeBitmap);
-    }
-    for (const auto& knob : band.knobs) {
-      if (knob.tag >= 0) createKnobWithField(knob.tag, knob.at, kKnobSide, band.knobBitmap, knob.defaultValue, knob.fieldTag);
+  for (const layout::Band& band : layout::kBands) {
+    createButton(band.switchParameter, kitRect(layout::bandSwitch(band)), band.switchBitmap);
+    if (layout::hasTypeButton(band)) createButton(band.typeParameter, kitRect(layout::typeButton(band)), band.typeBitmap);
+    for (int k = 0; k < 3; ++k) {
+      const layout::BandKnob& knob = band.knobs[k];
+      if (knob.parameter >= 0)
+        createKnobWithField(knob.parameter, layout::bandKnob(band, k), band.knobBitmap, knob.defaultValue, knob.fieldTag);
     }
   }
 }
@@ -267,12 +223,10 @@ COnOffButton* EqEditor::createButton(long tag, const CRect& area, long bitmapId)
   return button;
 }
 
-void EqEditor::createKnobWithField(long tag, CPoint at, CCoord side, long bitmapId, float defaultValue, long fieldTag) {
-  const CCoord x = at.h;
-  const CCoord y = at.v;
-  const CCoord frameHeight = side;  // square frames
+void EqEditor::createKnobWithField(long tag, const layout::Rect& place, long bitmapId, float defaultValue, long fieldTag) {
   auto* strip = new CBitmap(bitmapId);
-  auto* knob = new CStripKnob(CRect(x, y, x + side, y + frameHeight), this, tag, kKnobFrames, frameHeight, strip);
+  // Square frames, one knob high each.
+  auto* knob = new CStripKnob(kitRect(place), this, tag, layout::kKnobFrames, place.height(), strip);
   strip->forget();
   knob->setValue(edited->parameter(static_cast<VstInt32>(tag)));
   knob->setDefaultValue(defaultValue);
@@ -280,7 +234,7 @@ void EqEditor::createKnobWithField(long tag, CPoint at, CCoord side, long bitmap
   frame->addView(knob);
 
   const lindrel::editor::ValueField* fieldRule = lindrel::editor::findValueField(static_cast<int>(fieldTag));
-  const CRect area(x, y + frameHeight, x + side, y + frameHeight + kFieldHeight);
+  const CRect area = kitRect(layout::fieldUnder(place));
   auto* field = new CTextEdit(area, this, fieldTag, nullptr, background, 0);
   field->setBackColor(kitColor(lindrel::editor::kFieldColor));
   field->setFrameColor(kitColor(lindrel::editor::kTextColor));

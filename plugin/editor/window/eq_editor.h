@@ -12,6 +12,7 @@
 #include "kit/geometry.h"
 #include "kit/view.h"
 #include "meter_feed.h"
+#include "panel_layout.h"
 
 class CAboutSplash;
 class CBitmap;
@@ -38,8 +39,8 @@ enum EqEditorTag : long {
   kTagLimSatLights = 46,
 };
 
-inline constexpr int kEditorWidth = 640;
-inline constexpr int kEditorHeight = 437;
+inline constexpr int kEditorWidth = lindrel::editor::layout::kWidth;
+inline constexpr int kEditorHeight = lindrel::editor::layout::kHeight;
 
 class EqEditor : public AEffGUIEditor, public CControlListener {
 public:
@@ -66,7 +67,8 @@ public:
 private:
   void createGlobalControls();
   void createBandControls();
-  void createKnobWithField(long tag, CPoint at, CCoord side, long bitmapId, float defaultValue, long fieldTag);
+  void createKnobWithField(long tag, const lindrel::editor::layout::Rect& place, long bitmapId, float defaultValue,
+                           long fieldTag);
   COnOffButton* createButton(long tag, const CRect& area, long bitmapId);
   void forgetControls();
 
