@@ -1,6 +1,6 @@
 // What the editor needs of the effect it edits, and nothing more: parameter values, the automated
 // change, reset, latency, and read-only views of the response curves and the meter rings. The
-// effect implements it; the editor sees no effect or engine type.
+// effect implements it; the editor sees neither the effect nor the Equaliser.
 #pragma once
 
 #include <array>
