@@ -14,7 +14,7 @@ namespace {
 constexpr int kRingMask = kStageRingSize - 1;
 constexpr double kMinus001Db = 0.9988493699365052;
 
-double envelopeStep(double n) { return 1.0 - std::pow(0.1091012, 1.0 / n); }
+double envelopeStep(double samples) { return 1.0 - std::pow(0.1091012, 1.0 / samples); }
 
 inline double clipUnit(double x) { return x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : x); }
 
@@ -29,19 +29,19 @@ inline Pair quadraticCurve(Pair x) {
 
 // Falling coefficients of "LimSoft" and "LimHard" grow with the envelope; beyond 1 the envelope would
 // overshoot below the signal (to zero or negative, and F(e)/e explodes), so they stop at 1.
-inline Pair limitedRelease(Pair c) { return select(greater(c, Pair::both(1.0)), Pair::both(1.0), c); }
+inline Pair limitedRelease(Pair fall) { return select(greater(fall, Pair::both(1.0)), Pair::both(1.0), fall); }
 
 template <int Mode>
 inline Pair dynamicSample(Pair y, Pair& env, Pair releaseS) {
-  const Pair a = abs(y) + Pair::both(0.001);
-  const Pair rise = Mode == kDynSoft ? quadraticCurve(a) : cubicCurve(a);
+  const Pair level = abs(y) + Pair::both(0.001);
+  const Pair rise = Mode == kDynSoft ? quadraticCurve(level) : cubicCurve(level);
   Pair fall;
   if constexpr (Mode == kLimSoft) fall = limitedRelease((Pair::both(0.05) * env + Pair::both(0.2)) * releaseS);
   else if constexpr (Mode == kLimHard) fall = limitedRelease((env + Pair::both(0.5)) * releaseS);
   else if constexpr (Mode == kDynSoft) fall = quadraticCurve(env);
   else fall = cubicCurve(env);
-  const Pair c = select(greater(a, env), rise, fall);
-  env = env + (a - env) * c;
+  const Pair coefficient = select(greater(level, env), rise, fall);
+  env = env + (level - env) * coefficient;
   if constexpr (Mode == kDynSoft) return y * quadraticCurve(env) / env * Pair::both(kMinus001Db);
   return y * cubicCurve(env) / env;
 }
