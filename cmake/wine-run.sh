@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Runs a Windows program under Wine with a prefix of the build tree's own and returns its exit code.
+# Runs a Windows program under Wine and returns its exit code. The prefix is WINEPREFIX when set,
+# else the build tree's own; the only place that sets a prefix up (run-in-xvfb.sh comes here too).
 set -u
 prog=$1; shift
-dir=$(cd "$(dirname "$prog")" && pwd)
-# The prefix lives at the top of the build tree (the folder holding CMakeCache.txt).
-top=$dir
-while [ "$top" != / ] && [ ! -f "$top/CMakeCache.txt" ]; do top=$(dirname "$top"); done
-[ "$top" = / ] && top=$dir
-export WINEPREFIX="$top/wineprefix"
+if [ -z "${WINEPREFIX:-}" ]; then
+  dir=$(cd "$(dirname "$prog")" && pwd)
+  # The prefix lives at the top of the build tree (the folder holding CMakeCache.txt).
+  top=$dir
+  while [ "$top" != / ] && [ ! -f "$top/CMakeCache.txt" ]; do top=$(dirname "$top"); done
+  [ "$top" = / ] && top=$dir
+  export WINEPREFIX="$top/wineprefix"
+fi
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then

@@ -9,7 +9,7 @@ packages=(
   gstreamer1.0-plugins-base:i386 gstreamer1.0-plugins-good:i386
   xvfb xauth x11-utils xdotool libx11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsndfile1-dev libcairo2-dev libfftw3-dev libpng-dev
+  libsndfile1-dev libcairo2-dev libfftw3-dev libpng-dev libfreetype-dev
   fonts-liberation
   fp-utils-3.2.2
   clang libclang-rt-dev

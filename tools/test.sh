@@ -9,13 +9,32 @@ passed=0; failed=0; status=0
 for preset in linux win32; do
   echo "== $preset: configure and build"
   mkdir -p build
-  if ! { cmake --preset "$preset" && cmake --build --preset "$preset" -j "$jobs"; } >"build/$preset-build.log" 2>&1; then
+  if ! { cmake --preset "$preset" -DLINDREL_WERROR=ON && cmake --build --preset "$preset" -j "$jobs"; } >"build/$preset-build.log" 2>&1; then
     tail -n 60 "build/$preset-build.log"
     echo "== $preset: build failed"
     status=1; failed=$((failed + 1)); continue
   fi
   echo "== $preset: test"
   ctest --preset "$preset" -j "$jobs" 2>&1 | tee "build/$preset-test.log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "build/$preset-test.log" | tail -n 1)
+  total=$(sed -nE 's/.* failed out of ([0-9]+).*/\1/p' <<<"$line")
+  bad=$(sed -nE 's/.*passed, ([0-9]+) tests failed.*/\1/p' <<<"$line")
+  passed=$((passed + ${total:-0} - ${bad:-0})); failed=$((failed + ${bad:-0}))
+done
+# The engine, shell and editor tests again under the sanitizers; only the targets those runs need.
+sanitized_targets=(engine_tests shell_unit_test shell_plugin_test Orvik_Lindrel editor_controls_tests editor_window_tests)
+sanitized_tests='^(engine_tests|shell_unit_test|shell_plugin_test|editor_controls_tests|editor_window_tests)$'
+for preset in linux-asan linux-tsan; do
+  echo "== $preset: configure and build"
+  if ! { cmake --preset "$preset" -DLINDREL_WERROR=ON &&
+         cmake --build --preset "$preset" -j "$jobs" --target "${sanitized_targets[@]}"; } >"build/$preset-build.log" 2>&1; then
+    tail -n 60 "build/$preset-build.log"
+    echo "== $preset: build failed"
+    status=1; failed=$((failed + 1)); continue
+  fi
+  echo "== $preset: test"
+  ctest --preset "$preset" -j "$jobs" -R "$sanitized_tests" 2>&1 | tee "build/$preset-test.log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "build/$preset-test.log" | tail -n 1)
   total=$(sed -nE 's/.* failed out of ([0-9]+).*/\1/p' <<<"$line")

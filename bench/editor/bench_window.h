@@ -6,12 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/band_set.h"
 #include "kit/kit.h"
 #include "response_display.h"
 
 namespace lindrel::editor::bench {
 
-inline constexpr int kCurvePoints = 352;
+using lindrel::kCurvePoints;
 
 class BenchWindow : public CControlListener, public CFrameEditor {
  public:

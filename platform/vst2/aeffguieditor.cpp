@@ -1,4 +1,4 @@
-#include "aeffeditor.h"
+#include "aeffguieditor.h"
 #include "audioeffectx.h"
 
 namespace {

@@ -2,11 +2,20 @@
 // with the held peaks; the clip indicators are fed from the result.
 #pragma once
 
+#include "engine/meter_ring.h"
+
 namespace lindrel::editor {
 
-inline constexpr int kMeterRingSize = 256;
+using lindrel::kMeterRingSize;
 
-// Pointers into the effect's meter fields; the feed reads the rings and updates the rest.
+// The held peaks and the blocks counted since each was taken; the editor owns them. The effect's
+// suspend and resume restart them (all zero), a click on a meter restarts the peaks only.
+struct PeakHold {
+  double heldPeakL = 0.0, heldPeakR = 0.0;
+  int holdCountL = 0, holdCountR = 0;
+};
+
+// Pointers into the effect's rings and the editor's hold; the feed reads the rings and updates the rest.
 struct MeterFields {
   const double* peakHistoryL;  // kMeterRingSize entries each
   const double* peakHistoryR;

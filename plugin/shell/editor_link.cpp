@@ -5,7 +5,7 @@
 
 namespace editor_link {
 
-AEffEditor* createEditor(EqEffect& effect) { return new EqEditor(&effect); }
+AEffEditor* createEditor(EqEffect& effect) { return new EqEditor(&effect, effect); }
 
 void parameterChanged(AEffEditor* editor, VstInt32 index, float value) {
   if (!editor) return;

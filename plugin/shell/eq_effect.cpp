@@ -14,10 +14,6 @@ namespace {
 constexpr std::size_t kParameterTextSize = 32;
 constexpr std::size_t kProgramNameSize = EqProgram::kNameSize;
 
-// setProgram applies a record in this order; Range comes last so every band sees the final factor.
-constexpr int kProgramApplyOrder[] = {36, 6, 7, 0, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
-                                      19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 5};
-
 bool getPinProperties(VstInt32 index, VstPinProperties* properties, const char* direction) {
   if (index < 0 || index >= 2) return false;
   std::snprintf(properties->label, sizeof properties->label, "Orvik Lindrel %1d %s", static_cast<int>(index) + 1,
@@ -155,6 +151,18 @@ bool EqEffect::reportLatency() {
   return true;
 }
 
+// ---------------------------------------------------------------- for the editor
+
+lindrel::editor::ResponseCurves EqEffect::responseCurves() {
+  const lindrel::Equaliser& eq = equaliser;
+  return {eq.totalCurve,    eq.bandCurves[0], eq.bandCurves[1], eq.bandCurves[2],
+          eq.bandCurves[3], eq.bandCurves[4], eq.bandCurves[5], eq.bandCurves[6]};
+}
+
+lindrel::editor::MeterRings EqEffect::meterRings() {
+  return {equaliser.peakHistoryL, equaliser.peakHistoryR, equaliser.clipHistoryL, equaliser.clipHistoryR};
+}
+
 // ---------------------------------------------------------------- programs
 
 void EqEffect::fillFactoryPrograms(EqProgram* programs) { fillFactoryProgramBank(programs); }
@@ -163,7 +171,7 @@ void EqEffect::setProgram(VstInt32 program) {
   if (!ProgramBank::contains(program)) return;
   curProgram = program;
   const EqProgram record = bank[program];
-  for (int index : kProgramApplyOrder) {
+  for (int index : lindrel::kProgramApplyOrder) {
     const int slot = programSlotOf(index);
     if (slot >= 0) setParameter(index, record.values[slot]);
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "audioeffectx.h"
+#include "editor_effect.h"
 #include "engine/equaliser.h"
 #include "program_bank.h"
 
@@ -24,7 +25,7 @@ private:
   EqEffect& effect;
 };
 
-class EqEffect : public AudioEffectX {
+class EqEffect : public AudioEffectX, public lindrel::editor::EditorEffect {
 public:
   static constexpr VstInt32 kNumPrograms = ProgramBank::kProgramCount;
   static constexpr VstInt32 kNumParams = lindrel::kParameterCount;
@@ -66,10 +67,26 @@ public:
   virtual int latencySamples();
   virtual bool reportLatency();
 
-  // For the editor.
   double getParameterValue(VstInt32 index) const { return equaliser.getParameterValue(index); }
   lindrel::Equaliser& getEqualiser() { return equaliser; }
   bool powerOn() const { return equaliser.powerOn(); }
+
+  // What the editor sees of the effect (names of their own, so the effect's virtual operations
+  // above keep their places).
+  float parameter(int index) override { return getParameter(index); }
+  double parameterValue(int index) override { return getParameterValue(index); }
+  void automateParameter(int index, float value) override { setParameterAutomated(index, value); }
+  void resetAllParameters() override { resetAll(); }
+  double processingLatencyMs() override { return latencyMs(); }
+  int processingLatencySamples() override { return latencySamples(); }
+  void reportLatencyToHost() override { reportLatency(); }
+  lindrel::editor::ResponseCurves responseCurves() override;
+  lindrel::editor::MeterRings meterRings() override;
+  int meterPublishIndex() override { return equaliser.meterPublishIndex.load(std::memory_order_acquire); }
+  int meterReadIndex() override { return equaliser.meterReadIndex.load(std::memory_order_relaxed); }
+  void setMeterReadIndex(int index) override { equaliser.meterReadIndex.store(index, std::memory_order_relaxed); }
+  int peakHoldBlocks() override { return equaliser.peakHoldBlocks(); }
+  std::uint32_t meterRestarts() override { return equaliser.meterRestarts(); }
 
 private:
   friend class EqEngineHost;

@@ -1,88 +1,53 @@
 #include "factory_programs.h"
 
-#include <cmath>
-
-
-namespace inverse {
-
 namespace {
 
-struct FrequencyLaw {
-  double base;
-  double span;
-  double mid;
-};
-
-FrequencyLaw lawOf(EqBand band) {
+// The normalised frequency and Q of a band from its Hz and Q, through the engine's inverse rules.
+double frequencyValue(EqBand band, double hz) {
   switch (band) {
-    case EqBand::LowShlf: return {20.0, 100.0, 100.0};
-    case EqBand::LowMid: return {16.0, 1000.0, 250.0};
-    case EqBand::Middle: return {20.0, 1000.0, 1000.0};
-    case EqBand::HighMid: return {24.0, 1000.0, 4000.0};
-    default: return {300.0, 100.0, 10000.0};
+    case EqBand::LowCut: return lindrel::lowCutFrequencyValue(hz);
+    case EqBand::LowShlf: return lindrel::lowShelfFrequencyValue(hz);
+    case EqBand::LowMid: return lindrel::lowMidFrequencyValue(hz);
+    case EqBand::Middle: return lindrel::middleFrequencyValue(hz);
+    case EqBand::HighMid: return lindrel::highMidFrequencyValue(hz);
+    case EqBand::HghShlf: return lindrel::highShelfFrequencyValue(hz);
+    case EqBand::HighCut: return lindrel::highCutFrequencyValue(hz);
   }
+  return 0.0;
 }
 
-constexpr double kTwoSqrtTwo = 2.82842712474619;
+double qValue(EqBand band, double q) {
+  switch (band) {
+    case EqBand::LowCut: case EqBand::HighCut: return lindrel::cutQValue(q);
+    case EqBand::LowShlf: case EqBand::HghShlf: return lindrel::shelfQValue(q);
+    case EqBand::Middle: return lindrel::middleQValue(q);
+    case EqBand::LowMid: case EqBand::HighMid: return lindrel::lowMidQValue(q);
+  }
+  return 0.0;
+}
 
 }  // namespace
-
-double range(double percent) { return (0.01 * percent + 1.5) / 3.0; }
-
-double limSat(int mode) { return mode * 0.125; }
-
-double decibels(double db) {
-  return db >= 0.0 ? (1.0 + std::sqrt(db / 24.0)) / 2.0 : (1.0 - std::sqrt(-db / 24.0)) / 2.0;
-}
-
-double cutFrequency(EqBand band, double hz) {
-  return std::log(hz / 10.0) / std::log(band == EqBand::HighCut ? 3000.0 : 2000.0);
-}
-
-double cutQ(double q) { return std::log10(q * kTwoSqrtTwo) / std::log10(4.0); }
-
-double shelfQ(double q) { return std::sqrt(cutQ(q)); }
-
-double bandFrequency(EqBand band, double hz) {
-  const FrequencyLaw law = lawOf(band);
-  // v = 0.5 lands on the mid frequency.
-  const double k = std::log(std::log(law.mid / law.base) / std::log(law.span)) / std::log(0.5);
-  return std::pow(std::log(hz / law.base) / std::log(law.span), 1.0 / k);
-}
-
-double peakQ(EqBand band, double q) {
-  const double exponent = band == EqBand::Middle ? 0.5357463854865783 : 0.659327233739363;
-  return std::pow(std::log(20.0 * q) / std::log(400.0), exponent);
-}
-
-}  // namespace inverse
 
 void makeProgram(EqProgram& record, const char* name, const ProgramValues& values) {
   setRecordName(record, name);
   auto put = [&record](int parameterIndex, double value) {
     record.values[programSlotOf(parameterIndex)] = static_cast<float>(value);
   };
-  put(0, values.power);
-  put(2, values.left);
-  put(3, values.right);
-  put(4, values.fat);
-  put(5, inverse::range(values.rangePercent));
-  put(6, inverse::limSat(values.limSatMode));
-  put(7, inverse::decibels(values.outputDb));
-  for (int b = 0; b < kBandCount; ++b) {
+  put(lindrel::kPower, values.power);
+  put(lindrel::kLeft, values.left);
+  put(lindrel::kRight, values.right);
+  put(lindrel::kFat, values.fat);
+  put(lindrel::kRange, lindrel::rangeValue(values.rangePercent));
+  put(lindrel::kLimSat, lindrel::limSatValue(values.limSatMode));
+  put(lindrel::kOutput, lindrel::squareLawValue(values.outputDb));
+  for (int b = 0; b < lindrel::kBandCount; ++b) {
     const EqBand band = static_cast<EqBand>(b);
     const BandValues& v = values.bands[b];
-    const int first = 8 + 4 * b;
+    const int first = lindrel::bandSwitchIndex(b);
+    const bool cut = band == EqBand::LowCut || band == EqBand::HighCut;
     put(first, v.on);
-    if (band == EqBand::LowCut || band == EqBand::HighCut) {
-      put(first + 1, inverse::cutFrequency(band, v.frequency));
-      put(first + 2, inverse::cutQ(v.q));
-      put(first + 3, v.type);
-    } else {
-      put(first + 1, inverse::bandFrequency(band, v.frequency));
-      put(first + 2, band == EqBand::LowShlf || band == EqBand::HghShlf ? inverse::shelfQ(v.q)
-                                                                         : inverse::peakQ(band, v.q));
-      put(first + 3, inverse::decibels(v.gainDb));
-    }
+    put(first + 1, frequencyValue(band, v.frequency));
+    put(first + 2, qValue(band, v.q));
+    put(first + 3, cut ? v.type : lindrel::squareLawValue(v.gainDb));
   }
 }

@@ -1,10 +1,19 @@
 // Factory programs: engineering values turned into program records.
 #pragma once
 
+#include "engine/parameters.h"
 #include "eq_program.h"
 
-enum class EqBand { LowCut, LowShlf, LowMid, Middle, HighMid, HghShlf, HighCut };
-constexpr int kBandCount = 7;
+// The bands under the names the factory table uses, in the engine's band order.
+enum class EqBand {
+  LowCut = lindrel::kLowCut,
+  LowShlf = lindrel::kLowShelf,
+  LowMid = lindrel::kLowMid,
+  Middle = lindrel::kMiddle,
+  HighMid = lindrel::kHighMid,
+  HghShlf = lindrel::kHighShelf,
+  HighCut = lindrel::kHighCut,
+};
 
 // A band as the panel shows it: switch, Hz, Q, and dB (gain bands) or type 0/1 (cut bands).
 struct BandValues {
@@ -24,7 +33,7 @@ struct ProgramValues {
   int limSatMode = 0;
   double outputDb = 0.0;
   // Program 1, "Default": every band off at its panel default.
-  BandValues bands[kBandCount] = {
+  BandValues bands[lindrel::kBandCount] = {
       {0, 10.0, 0.71, 0.0, 0},    {0, 100.0, 0.5, 0.0, 0},   {0, 250.0, 0.41, 0.0, 0},
       {0, 1000.0, 0.26, 0.0, 0},  {0, 4000.0, 0.41, 0.0, 0}, {0, 10000.0, 0.5, 0.0, 0},
       {0, 30000.0, 0.71, 0.0, 0},
@@ -41,15 +50,3 @@ void makeProgram(EqProgram& record, const char* name, const ProgramValues& value
 
 // Writes records 0 to 50 of a bank of at least 51 records.
 void fillFactoryProgramBank(EqProgram* bank);
-
-// The inverse parameter rules, normalised value from engineering value.
-namespace inverse {
-double range(double percent);
-double limSat(int mode);
-double decibels(double db);  // Output and band gains
-double cutFrequency(EqBand band, double hz);
-double cutQ(double q);
-double shelfQ(double q);
-double bandFrequency(EqBand band, double hz);  // LowShlf to HghShlf
-double peakQ(EqBand band, double q);           // LowMid, Middle, HighMid
-}  // namespace inverse

@@ -5,30 +5,16 @@
 
 #include "vst2_text.h"
 
-namespace {
-
-// Blank record, slot by slot.
-constexpr float kBlankValues[EqProgram::kSlotCount] = {
-    1.0f, 1.0f, 0.8333333f, 1.0f, 1.0f, 0.0f, 0.5f,  // Power, FAT, Range, Left, Right, LimSat, Output
-    0.0f, 0.0f, 0.5f, 0.0f,                          // LowCut at 10 Hz, 12 dB/oct
-    0.0f, 0.5f, 0.5f, 0.5f,                          // LowShlf
-    0.0f, 0.5f, 0.5f, 0.5f,                          // LowMid
-    0.0f, 0.5f, 0.5f, 0.5f,                          // Middle
-    0.0f, 0.5f, 0.5f, 0.5f,                          // HighMid
-    0.0f, 0.5f, 0.5f, 0.5f,                          // HghShlf
-    0.0f, 1.0f, 0.5f, 0.0f,                          // HighCut at 30 kHz, 12 dB/oct
-    0.5f,                                            // Scale
-};
-
-}  // namespace
-
 void setRecordName(EqProgram& record, const char* name) {
   std::memset(record.name, 0, sizeof record.name);
   copyText(record.name, name, sizeof record.name);
 }
 
 void makeBlankProgram(EqProgram& record) {
-  std::memcpy(record.values, kBlankValues, sizeof record.values);
+  for (int index = 0; index < lindrel::kParameterCount; ++index) {
+    const int slot = programSlotOf(index);
+    if (slot >= 0) record.values[slot] = static_cast<float>(lindrel::blankRecordValue(index));
+  }
   setRecordName(record, "init");
 }
 

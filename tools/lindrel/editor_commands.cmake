@@ -7,5 +7,5 @@ if(BUILD_TESTING AND TARGET Orvik_Lindrel)
   add_test(NAME lindrel_editor_commands
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/editor_commands_test.sh $<TARGET_FILE:lindrel>
             $<TARGET_FILE:Orvik_Lindrel> ${CMAKE_CURRENT_BINARY_DIR}/editor_commands_test)
-  set_tests_properties(lindrel_editor_commands PROPERTIES TIMEOUT 120)
+  set_tests_properties(lindrel_editor_commands PROPERTIES TIMEOUT 60)
 endif()

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "aeffeditor.h"
+#include "aeffguieditor.h"
 #include "audioeffectx.h"
 
 namespace {

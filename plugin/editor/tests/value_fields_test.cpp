@@ -5,6 +5,8 @@
 #include <cmath>
 #include <set>
 
+#include "engine/parameters.h"
+
 namespace lindrel::editor {
 namespace {
 
@@ -62,33 +64,14 @@ TEST(ValueFields, RangeEndsNeverGiveNaN) {
   EXPECT_EQ(normalisedFromTyped(field(52), 0.35355339), 0.0);
 }
 
-// The forward rules with the published exponents; the fields compute theirs from the
-// (base, span, mid) pairs, so this also checks those.
-double forward(int parameter, double v) {
-  const double q0 = 1.0 / (2.0 * std::sqrt(2.0));
-  switch (parameter) {
-    case 5: return 100.0 * (3.0 * v - 1.5);
-    case 7: case 15: case 19: case 23: case 27: case 31:
-      return v >= 0.5 ? 24.0 * (2 * v - 1) * (2 * v - 1) : -24.0 * (1 - 2 * v) * (1 - 2 * v);
-    case 9: return 10.0 * std::pow(2000.0, v);
-    case 33: return 10.0 * std::pow(3000.0, v);
-    case 10: case 34: return std::pow(4.0, v) * q0;
-    case 14: case 30: return std::pow(4.0, v * v) * q0;
-    case 13: return 20.0 * std::pow(100.0, std::pow(v, 1.516697549907832));
-    case 17: return 16.0 * std::pow(1000.0, std::pow(v, 1.3293771407889625));
-    case 21: return 20.0 * std::pow(1000.0, std::pow(v, 0.820302119051102));
-    case 25: return 24.0 * std::pow(1000.0, std::pow(v, 0.4332018908372704));
-    case 29: return 300.0 * std::pow(100.0, std::pow(v, 0.3931989239310927));
-    case 18: case 26: return 0.05 * std::pow(400.0, std::pow(v, 1.5166975499078317));
-    case 22: return 0.05 * std::pow(400.0, std::pow(v, 1.8665548234950293));
-  }
-  return NAN;
-}
-
-TEST(ValueFields, InverseRulesUndoTheForwardRules) {
+// Each field's inverse belongs to its parameter: the engine's forward rule of that parameter
+// brings the value back (Range shows m x 100).
+TEST(ValueFields, EachFieldInvertsItsOwnParameter) {
   for (const ValueField& f : valueFields()) {
     for (double v : {0.0, 0.01, 0.25, 0.5, 0.73, 0.99, 1.0}) {
-      const double x = forward(f.parameter, v);
+      double x = lindrel::derivedValue(f.parameter, v);
+      if (f.parameter == lindrel::kRange) x *= 100.0;
+      if (f.parameter == lindrel::kOutput) x = lindrel::squareLawDecibels(v);
       if (x < f.minimum || x > f.maximum) continue;  // float range ends
       EXPECT_NEAR(normalisedFromTyped(f, x), v, 1e-9) << f.tag << " v=" << v;
     }

@@ -11,7 +11,6 @@
 #include "double_click_button.h"
 #include "engine/display_format.h"
 #include "editor_platform.h"
-#include "eq_effect.h"
 #include "kit/kit.h"
 #include "kit_colors.h"
 #include "latency_text.h"
@@ -25,56 +24,19 @@ namespace {
 
 using lindrel::editor::kitColor;
 
-constexpr long kBackgroundBitmap = 11500;
-constexpr long kAboutBitmap = 11580;
-constexpr long kKnobFrames = 51;
-// Frame sizes of the control pictures.
-constexpr CCoord kKnobSide = 35;
-constexpr CCoord kRangeKnobSide = 55;
-constexpr CCoord kBandSwitchWidth = 26;
-constexpr CCoord kBandSwitchHeight = 19;
-constexpr CCoord kTypeButtonWidth = 26;
-constexpr CCoord kTypeButtonHeight = 20;
-constexpr CCoord kFieldHeight = 12;
+namespace layout = lindrel::editor::layout;
+
 // Keeps the truncation of the LimSat lights' position from landing one step low.
 constexpr float kPositionNudge = 0.00001f;
 
-struct BandLayout {
-  long switchTag;
-  CPoint switchAt;
-  long switchBitmap;
-  long typeTag;  // -1: no type button
-  CPoint typeAt;
-  long typeBitmap;
-  long knobBitmap;
-  // Freq, Q, Gain; a tag of -1 means no such knob.
-  struct Knob {
-    long tag;
-    CPoint at;
-    long fieldTag;
-    float defaultValue;
-  } knobs[3];
-};
-
-constexpr BandLayout kBands[] = {
-    {8, {63, 182}, 11540, 11, {46, 311}, 11542, 11541,
-     {{9, {40, 220}, 49, 0.0f}, {10, {74, 261}, 50, 0.5f}, {-1, {}, -1, 0.5f}}},
-    {12, {144, 182}, 11543, -1, {}, 0, 11544,
-     {{13, {122, 220}, 51, 0.5f}, {14, {156, 261}, 52, 0.5f}, {15, {122, 302}, 53, 0.5f}}},
-    {16, {226, 182}, 11546, -1, {}, 0, 11547,
-     {{17, {203, 220}, 54, 0.5f}, {18, {237, 261}, 55, 0.5f}, {19, {203, 302}, 56, 0.5f}}},
-    {20, {308, 182}, 11548, -1, {}, 0, 11549,
-     {{21, {285, 220}, 57, 0.5f}, {22, {319, 261}, 58, 0.5f}, {23, {285, 302}, 59, 0.5f}}},
-    {24, {389, 182}, 11550, -1, {}, 0, 11551,
-     {{25, {367, 220}, 60, 0.5f}, {26, {401, 261}, 61, 0.5f}, {27, {367, 302}, 62, 0.5f}}},
-    {28, {471, 182}, 11552, -1, {}, 0, 11553,
-     {{29, {448, 220}, 63, 0.5f}, {30, {482, 261}, 64, 0.5f}, {31, {448, 302}, 65, 0.5f}}},
-    {32, {552, 182}, 11554, 35, {535, 311}, 11556, 11555,
-     {{33, {530, 220}, 66, 1.0f}, {34, {564, 261}, 67, 0.5f}, {-1, {}, -1, 0.5f}}},
-};
+CRect kitRect(const layout::Rect& r) { return CRect(r.left, r.top, r.right, r.bottom); }
+CPoint topLeft(const layout::Rect& r) { return CPoint(r.left, r.top); }
 
 // The editor's parameters whose change moves the response curves.
-bool shapesResponse(int index) { return index == lindrel::kRange || index == lindrel::kOutput || (index >= 8 && index <= 35); }
+bool shapesResponse(int index) {
+  return index == lindrel::kRange || index == lindrel::kOutput ||
+         (index >= lindrel::kLowCutSwitch && index <= lindrel::kHighCutType);
+}
 
 // The position lights show eight modes on seven steps.
 float lightsFromLimSat(float v) { return v * 8.0f / 7.0f + kPositionNudge; }
@@ -84,8 +46,8 @@ void markMeter(CControl* meter) { meter->setValue(static_cast<float>(std::rand()
 
 }  // namespace
 
-EqEditor::EqEditor(EqEffect* owner)
-    : AEffGUIEditor(owner), eqEffect(owner), background((lindrel::editor::installEditorPlatform(), new CBitmap(kBackgroundBitmap))) {
+EqEditor::EqEditor(AudioEffect* owner, lindrel::editor::EditorEffect& editedEffect)
+    : AEffGUIEditor(owner), edited(&editedEffect), background((lindrel::editor::installEditorPlatform(), new CBitmap(layout::kBackgroundBitmap))) {
   rect.top = 0;
   rect.left = 0;
   // The window is the background's size; the fixed size stands in should the picture be missing.
@@ -108,8 +70,8 @@ bool EqEditor::open(void* parentWindow) {
   setKnobMode(kLinearMode);
   createGlobalControls();
   createBandControls();
-  if (auto* about = new CBitmap(kAboutBitmap); about->isLoaded()) {
-    aboutSplash = new CAboutSplash(CRect(34, 88, 108, 168), this, kTagAboutSplash, about, CRect(120, 40, 520, 165));
+  if (auto* about = new CBitmap(layout::kAboutBitmap); about->isLoaded()) {
+    aboutSplash = new CAboutSplash(kitRect(layout::kAboutClick), this, kTagAboutSplash, about, kitRect(layout::kAboutShown));
     frame->addView(aboutSplash);
     about->forget();
   } else {
@@ -142,74 +104,73 @@ void EqEditor::forgetControls() {
 }
 
 void EqEditor::createGlobalControls() {
-  auto& eq = eqEffect->getEqualiser();
-  const std::array<const double*, CResponseDisplay::kCurveCount> curves{
-      eq.totalCurve,    eq.bandCurves[0], eq.bandCurves[1], eq.bandCurves[2],
-      eq.bandCurves[3], eq.bandCurves[4], eq.bandCurves[5], eq.bandCurves[6]};
-  responseDisplay = new CResponseDisplay(CRect(144, 54, 495, 149), this, background, curves);
+  responseDisplay = new CResponseDisplay(kitRect(layout::kDisplay), this, background, edited->responseCurves());
   responseDisplay->refresh();
-  responseDisplay->setScale(static_cast<float>(eqEffect->getParameterValue(lindrel::kScale)));
+  responseDisplay->setScale(static_cast<float>(edited->parameterValue(lindrel::kScale)));
   frame->addView(responseDisplay);
 
-  const float legendState = eqEffect->getParameter(lindrel::kScale) * 2.0f;
-  auto* legendLeft = new CBitmap(11532);
-  scaleLegendLeft = new CCycleSwitch(CRect(124, 50, 142, 152), this, kTagScaleLegendLeft, legendLeft, 3);
+  const float legendState = edited->parameter(lindrel::kScale) * 2.0f;
+  auto* legendLeft = new CBitmap(layout::kLegendLeftBitmap);
+  scaleLegendLeft = new CCycleSwitch(kitRect(layout::kLegendLeft), this, kTagScaleLegendLeft, legendLeft, layout::kLegendFrames);
   legendLeft->forget();
   scaleLegendLeft->setValue(legendState);
   frame->addView(scaleLegendLeft);
-  auto* legendRight = new CBitmap(11533);
-  scaleLegendRight = new CCycleSwitch(CRect(497, 50, 517, 152), this, kTagScaleLegendRight, legendRight, 3);
+  auto* legendRight = new CBitmap(layout::kLegendRightBitmap);
+  scaleLegendRight = new CCycleSwitch(kitRect(layout::kLegendRight), this, kTagScaleLegendRight, legendRight,
+                                     layout::kLegendFrames);
   legendRight->forget();
   scaleLegendRight->setValue(legendState);
   frame->addView(scaleLegendRight);
 
-  auto* lightLeft = new CBitmap(11520);
-  clipLeft = new CClipIndicator(CRect(260, 383, 270, 393), this, kTagClipIndicator, background, lightLeft,
-                                CRect(244, 402, 286, 414));
+  auto* lightLeft = new CBitmap(layout::kClipLightLeftBitmap);
+  clipLeft = new CClipIndicator(kitRect(layout::kClipLightLeft), this, kTagClipIndicator, background, lightLeft,
+                                kitRect(layout::kPeakReadoutLeft));
   lightLeft->forget();
   clipLeft->setLevels(1e-8f, 1e-8f);
   clipLeft->setDirty(true);
   frame->addView(clipLeft);
-  auto* lightRight = new CBitmap(11521);
-  clipRight = new CClipIndicator(CRect(369, 383, 379, 393), this, kTagClipIndicator, background, lightRight,
-                                 CRect(353, 402, 395, 414));
+  auto* lightRight = new CBitmap(layout::kClipLightRightBitmap);
+  clipRight = new CClipIndicator(kitRect(layout::kClipLightRight), this, kTagClipIndicator, background, lightRight,
+                                 kitRect(layout::kPeakReadoutRight));
   lightRight->forget();
   clipRight->setLevels(1e-8f, 1e-8f);
   clipRight->setDirty(true);
   frame->addView(clipRight);
 
-  auto* rocker = new CBitmap(11514);
-  limSatRocker = new CModeRocker(CRect(300, 378, 342, 400), this, lindrel::kLimSat, 22, rocker, 8, kHorizontal);
+  auto* rocker = new CBitmap(layout::kRockerBitmap);
+  limSatRocker = new CModeRocker(kitRect(layout::kRocker), this, lindrel::kLimSat, layout::kRockerFrameHeight, rocker,
+                                 layout::kModeCount, kHorizontal);
   rocker->forget();
-  limSatRocker->setValue(eqEffect->getParameter(lindrel::kLimSat));
+  limSatRocker->setValue(edited->parameter(lindrel::kLimSat));
   parameterControls[lindrel::kLimSat] = limSatRocker;
   frame->addView(limSatRocker);
 
-  limSatMenu = new COptionMenu(CRect(300, 400, 341, 411), this, kTagLimSatMenu, background, nullptr, kCheckStyle);
-  limSatMenu->setBackOffset(CPoint(300, 400));
+  limSatMenu = new COptionMenu(kitRect(layout::kModeMenu), this, kTagLimSatMenu, background, nullptr, kCheckStyle);
+  limSatMenu->setBackOffset(topLeft(layout::kModeMenu));
   limSatMenu->setHoriAlign(kCenterText);
   limSatMenu->setFont(kNormalFontVerySmall);
   limSatMenu->setFontColor(kitColor(lindrel::editor::kTextColor));
   limSatMenu->setBackColor(kitColor(lindrel::editor::kFieldColor));
   limSatMenu->setFrameColor(kitColor(lindrel::editor::kTextColor));
-  for (long i = 0; i < 8; ++i) {
+  for (long i = 0; i < layout::kModeCount; ++i) {
     char entry[32] = "";
     lindrel::formatLimSatMode(static_cast<double>(i), entry);
     limSatMenu->addEntry(entry, i);
   }
-  const double mode = eqEffect->getParameterValue(lindrel::kLimSat);
+  const double mode = edited->parameterValue(lindrel::kLimSat);
   limSatMenu->setValue(static_cast<float>(mode));
   limSatMenu->setCurrent(static_cast<long>(mode));
   frame->addView(limSatMenu);
 
-  auto* lights = new CBitmap(11515);
-  limSatLights = new CHorizontalSwitch(CRect(294, 412, 339, 417), this, kTagLimSatLights, 8, 6, 8, lights, CPoint(0, 0));
+  auto* lights = new CBitmap(layout::kModeLightsBitmap);
+  limSatLights = new CHorizontalSwitch(kitRect(layout::kModeLights), this, kTagLimSatLights, layout::kModeCount,
+                                       layout::kModeLightsFrameHeight, layout::kModeCount, lights, CPoint(0, 0));
   lights->forget();
-  limSatLights->setValue(lightsFromLimSat(eqEffect->getParameter(lindrel::kLimSat)));
+  limSatLights->setValue(lightsFromLimSat(edited->parameter(lindrel::kLimSat)));
   frame->addView(limSatLights);
 
-  auto* reset = new CBitmap(11518);
-  resetButton = new CDoubleClickButton(CRect(488, 379, 514, 397), this, lindrel::kResetAll, 18, reset);
+  auto* reset = new CBitmap(layout::kResetBitmap);
+  resetButton = new CDoubleClickButton(kitRect(layout::kReset), this, lindrel::kResetAll, layout::kResetFrameHeight, reset);
   reset->forget();
   resetButton->setValue(0.0f);
   frame->addView(resetButton);
@@ -224,32 +185,30 @@ void EqEditor::createGlobalControls() {
     frame->addView(display);
     return display;
   };
-  latencyMsDisplay = latencyReadout(CRect(121, 378, 171, 388), lindrel::editor::formatLatencyMs, eqEffect->latencyMs());
-  latencySamplesDisplay = latencyReadout(CRect(121, 389, 171, 399), lindrel::editor::formatLatencySamples,
-                                         eqEffect->latencySamples());
-  latencyArea = new CClickArea(CRect(121, 378, 170, 399), this, kTagLatencyArea);
+  latencyMsDisplay =
+      latencyReadout(kitRect(layout::kLatencyMs), lindrel::editor::formatLatencyMs, edited->processingLatencyMs());
+  latencySamplesDisplay = latencyReadout(kitRect(layout::kLatencySamples), lindrel::editor::formatLatencySamples,
+                                         edited->processingLatencySamples());
+  latencyArea = new CClickArea(kitRect(layout::kLatencyClick), this, kTagLatencyArea);
   frame->addView(latencyArea);
 
-  createButton(lindrel::kPower, CRect(45, 379, 73, 399), 11510);
-  createButton(lindrel::kFat, CRect(86, 379, 114, 399), 11511);
-  createButton(lindrel::kLeft, CRect(226, 379, 254, 399), 11512);
-  createButton(lindrel::kRight, CRect(389, 379, 417, 399), 11513);
+  createButton(lindrel::kPower, kitRect(layout::kPower), layout::kPowerBitmap);
+  createButton(lindrel::kFat, kitRect(layout::kFat), layout::kFatBitmap);
+  createButton(lindrel::kLeft, kitRect(layout::kLeft), layout::kLeftBitmap);
+  createButton(lindrel::kRight, kitRect(layout::kRight), layout::kRightBitmap);
 
-  createKnobWithField(lindrel::kRange, CPoint(537, 75), kRangeKnobSide, 11561, 0.8333333f, 47);
-  createKnobWithField(lindrel::kOutput, CPoint(564, 370), kKnobSide, 11562, 0.5f, 48);
+  createKnobWithField(lindrel::kRange, layout::kRangeKnob, layout::kRangeKnobBitmap, 0.8333333f, layout::kRangeFieldTag);
+  createKnobWithField(lindrel::kOutput, layout::kOutputKnob, layout::kOutputKnobBitmap, 0.5f, layout::kOutputFieldTag);
 }
 
 void EqEditor::createBandControls() {
-  for (const BandLayout& band : kBands) {
-    const CPoint at = band.switchAt;
-    createButton(band.switchTag, CRect(at.h, at.v, at.h + kBandSwitchWidth, at.v + kBandSwitchHeight), band.switchBitmap);
-    if (band.typeTag >= 0) {
-      const CPoint typeAt = band.typeAt;
-      createButton(band.typeTag, CRect(typeAt.h, typeAt.v, typeAt.h + kTypeButtonWidth, typeAt.v + kTypeButtonHeight),
-                   band.typeBitmap);
-    }
-    for (const auto& knob : band.knobs) {
-      if (knob.tag >= 0) createKnobWithField(knob.tag, knob.at, kKnobSide, band.knobBitmap, knob.defaultValue, knob.fieldTag);
+  for (const layout::Band& band : layout::kBands) {
+    createButton(band.switchParameter, kitRect(layout::bandSwitch(band)), band.switchBitmap);
+    if (layout::hasTypeButton(band)) createButton(band.typeParameter, kitRect(layout::typeButton(band)), band.typeBitmap);
+    for (int k = 0; k < 3; ++k) {
+      const layout::BandKnob& knob = band.knobs[k];
+      if (knob.parameter >= 0)
+        createKnobWithField(knob.parameter, layout::bandKnob(band, k), band.knobBitmap, knob.defaultValue, knob.fieldTag);
     }
   }
 }
@@ -258,26 +217,24 @@ COnOffButton* EqEditor::createButton(long tag, const CRect& area, long bitmapId)
   auto* bitmap = new CBitmap(bitmapId);
   auto* button = new COnOffButton(area, this, tag, bitmap);
   bitmap->forget();
-  button->setValue(eqEffect->getParameter(static_cast<VstInt32>(tag)));
+  button->setValue(edited->parameter(static_cast<VstInt32>(tag)));
   parameterControls[static_cast<std::size_t>(tag)] = button;
   frame->addView(button);
   return button;
 }
 
-void EqEditor::createKnobWithField(long tag, CPoint at, CCoord side, long bitmapId, float defaultValue, long fieldTag) {
-  const CCoord x = at.h;
-  const CCoord y = at.v;
-  const CCoord frameHeight = side;  // square frames
+void EqEditor::createKnobWithField(long tag, const layout::Rect& place, long bitmapId, float defaultValue, long fieldTag) {
   auto* strip = new CBitmap(bitmapId);
-  auto* knob = new CStripKnob(CRect(x, y, x + side, y + frameHeight), this, tag, kKnobFrames, frameHeight, strip);
+  // Square frames, one knob high each.
+  auto* knob = new CStripKnob(kitRect(place), this, tag, layout::kKnobFrames, place.height(), strip);
   strip->forget();
-  knob->setValue(eqEffect->getParameter(static_cast<VstInt32>(tag)));
+  knob->setValue(edited->parameter(static_cast<VstInt32>(tag)));
   knob->setDefaultValue(defaultValue);
   parameterControls[static_cast<std::size_t>(tag)] = knob;
   frame->addView(knob);
 
   const lindrel::editor::ValueField* fieldRule = lindrel::editor::findValueField(static_cast<int>(fieldTag));
-  const CRect area(x, y + frameHeight, x + side, y + frameHeight + kFieldHeight);
+  const CRect area = kitRect(layout::fieldUnder(place));
   auto* field = new CTextEdit(area, this, fieldTag, nullptr, background, 0);
   field->setBackColor(kitColor(lindrel::editor::kFieldColor));
   field->setFrameColor(kitColor(lindrel::editor::kTextColor));
@@ -300,7 +257,7 @@ void EqEditor::createKnobWithField(long tag, CPoint at, CCoord side, long bitmap
 void EqEditor::setParameter(VstInt32 index, float value) {
   // The reset is the editor's job whenever an editor is attached, so it must not wait for a window.
   if (index == lindrel::kResetAll) {
-    eqEffect->resetAll();
+    edited->resetAllParameters();
     return;
   }
   if (!frame || index < 0 || index >= lindrel::kParameterCount) return;
@@ -324,7 +281,7 @@ void EqEditor::setParameter(VstInt32 index, float value) {
       if (scaleLegendLeft) scaleLegendLeft->setValue(legendState);
       if (scaleLegendRight) scaleLegendRight->setValue(legendState);
       if (responseDisplay) {
-        responseDisplay->setScale(static_cast<float>(eqEffect->getParameterValue(lindrel::kScale)));
+        responseDisplay->setScale(static_cast<float>(edited->parameterValue(lindrel::kScale)));
         responseDisplay->setDirty(true);
       }
       return;
@@ -340,16 +297,16 @@ void EqEditor::setParameter(VstInt32 index, float value) {
 }
 
 void EqEditor::showLatency() {
-  if (latencyMsDisplay) latencyMsDisplay->setValue(static_cast<float>(eqEffect->latencyMs()));
-  if (latencySamplesDisplay) latencySamplesDisplay->setValue(static_cast<float>(eqEffect->latencySamples()));
+  if (latencyMsDisplay) latencyMsDisplay->setValue(static_cast<float>(edited->processingLatencyMs()));
+  if (latencySamplesDisplay) latencySamplesDisplay->setValue(static_cast<float>(edited->processingLatencySamples()));
 }
 
 void EqEditor::showLimSat() {
-  const float stored = eqEffect->getParameter(lindrel::kLimSat);
+  const float stored = edited->parameter(lindrel::kLimSat);
   if (limSatRocker) limSatRocker->setValue(stored);
   if (limSatLights) limSatLights->setValue(lightsFromLimSat(stored));
   if (limSatMenu) {
-    const double mode = eqEffect->getParameterValue(lindrel::kLimSat);
+    const double mode = edited->parameterValue(lindrel::kLimSat);
     limSatMenu->setValue(static_cast<float>(mode));
     limSatMenu->setCurrent(static_cast<long>(mode));
   }
@@ -361,7 +318,7 @@ void EqEditor::rewriteField(int parameter) {
   const lindrel::editor::ValueField* fieldRule = lindrel::editor::findValueField(static_cast<int>(field->getTag()));
   if (!fieldRule) return;
   // Short texts: they stay within the string's own buffer, so nothing is allocated here.
-  const std::string text = lindrel::editor::fieldText(*fieldRule, eqEffect->getParameterValue(parameter));
+  const std::string text = lindrel::editor::fieldText(*fieldRule, edited->parameterValue(parameter));
   if (parameter == lindrel::kRange) field->setFontColor(kitColor(lindrel::editor::rangeTextColor(text)));
   field->setText(text.c_str());
 }
@@ -376,7 +333,7 @@ void EqEditor::onEffectSuspend() {
 }
 
 void EqEditor::onEffectResume() {
-  if (responseDisplay) responseDisplay->setScale(static_cast<float>(eqEffect->getParameterValue(lindrel::kScale)));
+  if (responseDisplay) responseDisplay->setScale(static_cast<float>(edited->parameterValue(lindrel::kScale)));
   onEffectSuspend();
 }
 
@@ -398,14 +355,20 @@ void EqEditor::idle() {
 
 void EqEditor::feedMeters() {
   if (!frame) return;
-  lindrel::Equaliser& eq = eqEffect->getEqualiser();
-  const int publishIndex = eq.meterPublishIndex.load(std::memory_order_acquire);
-  int readIndex = eq.meterReadIndex.load(std::memory_order_relaxed);
-  const lindrel::editor::MeterFields fields{eq.peakHistoryL, eq.peakHistoryR, eq.clipHistoryL, eq.clipHistoryR,
-                                            &readIndex,      eq.peakHoldBlocks, &eq.heldPeakL, &eq.heldPeakR,
-                                            &eq.holdCountL,  &eq.holdCountR};
+  const int publishIndex = edited->meterPublishIndex();
+  int readIndex = edited->meterReadIndex();
+  const std::uint32_t restarts = edited->meterRestarts();
+  if (restarts != seenMeterRestarts) {
+    heldPeaks = {};
+    seenMeterRestarts = restarts;
+  }
+  const lindrel::editor::MeterRings rings = edited->meterRings();
+  const lindrel::editor::MeterFields fields{rings.peakL,          rings.peakR,          rings.clipL,
+                                            rings.clipR,          &readIndex,           edited->peakHoldBlocks(),
+                                            &heldPeaks.heldPeakL, &heldPeaks.heldPeakR, &heldPeaks.holdCountL,
+                                            &heldPeaks.holdCountR};
   const lindrel::editor::MeterLevels levels = lindrel::editor::feedMeters(fields, publishIndex);
-  eq.meterReadIndex.store(readIndex, std::memory_order_relaxed);
+  edited->setMeterReadIndex(readIndex);
   if (!clipLeft || !clipRight) return;
   clipLeft->setLevels(static_cast<float>(levels.clipL), static_cast<float>(levels.heldPeakL));
   markMeter(clipLeft);
@@ -418,21 +381,21 @@ void EqEditor::feedMeters() {
 void EqEditor::valueChanged(CDrawContext* context, CControl* control) {
   const long tag = control->getTag();
   if (tag == lindrel::kPower || (tag >= lindrel::kLeft && tag <= lindrel::kHighCutType)) {
-    eqEffect->setParameterAutomated(static_cast<VstInt32>(tag), control->getValue());
+    edited->automateParameter(static_cast<VstInt32>(tag), control->getValue());
     control->update(context);
     return;
   }
   switch (tag) {
     case lindrel::kResetAll:
-      eqEffect->resetAll();
+      edited->resetAllParameters();
       return;
     case kTagLatencyArea:
-      eqEffect->reportLatency();
+      edited->reportLatencyToHost();
       return;
     case kTagScaleLegendLeft:
     case kTagScaleLegendRight: {
       const float state = control->getValue();
-      eqEffect->setParameterAutomated(lindrel::kScale, state * 0.5f);
+      edited->automateParameter(lindrel::kScale, state * 0.5f);
       control->update(context);
       CCycleSwitch* other = tag == kTagScaleLegendLeft ? scaleLegendRight : scaleLegendLeft;
       if (other) other->setValue(state);
@@ -443,18 +406,17 @@ void EqEditor::valueChanged(CDrawContext* context, CControl* control) {
         clipLeft->clearLatch();
         clipRight->clearLatch();
       }
-      lindrel::Equaliser& eq = eqEffect->getEqualiser();
-      eq.heldPeakL = 0.0;
-      eq.heldPeakR = 0.0;
+      heldPeaks.heldPeakL = 0.0;
+      heldPeaks.heldPeakR = 0.0;
       return;
     }
     case kTagLimSatMenu: {
       const long chosen = static_cast<COptionMenu*>(control)->getLastResult();
-      if (chosen >= 0) eqEffect->setParameterAutomated(lindrel::kLimSat, static_cast<float>(chosen) * 0.125f);
+      if (chosen >= 0) edited->automateParameter(lindrel::kLimSat, static_cast<float>(chosen) * 0.125f);
       return;
     }
     case kTagLimSatLights:
-      eqEffect->setParameterAutomated(lindrel::kLimSat, control->getValue() * 0.875f + kPositionNudge);
+      edited->automateParameter(lindrel::kLimSat, control->getValue() * 0.875f + kPositionNudge);
       return;
     default:
       if (tag >= lindrel::editor::kFirstValueFieldTag && tag <= lindrel::editor::kLastValueFieldTag)
@@ -467,7 +429,7 @@ void EqEditor::typedEntry(CDrawContext* context, CTextEdit* field) {
   const lindrel::editor::ValueField* fieldRule = lindrel::editor::findValueField(static_cast<int>(field->getTag()));
   if (!fieldRule) return;
   const float v = lindrel::editor::normalisedFromText(*fieldRule, field->getText());
-  eqEffect->setParameterAutomated(fieldRule->parameter, v);
+  edited->automateParameter(fieldRule->parameter, v);
   if (CControl* knob = parameterControls[static_cast<std::size_t>(fieldRule->parameter)]) {
     knob->setValue(v);
     knob->setDirty(true);

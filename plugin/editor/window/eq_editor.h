@@ -4,11 +4,15 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
-#include "aeffeditor.h"
+#include "aeffguieditor.h"
+#include "editor_effect.h"
 #include "engine/parameters.h"
 #include "kit/geometry.h"
 #include "kit/view.h"
+#include "meter_feed.h"
+#include "panel_layout.h"
 
 class CAboutSplash;
 class CBitmap;
@@ -23,7 +27,6 @@ class COptionMenu;
 class CParamDisplay;
 class CResponseDisplay;
 class CTextEdit;
-class EqEffect;
 
 // Tags of the editor's own controls (parameter controls are tagged with their parameter).
 enum EqEditorTag : long {
@@ -36,12 +39,14 @@ enum EqEditorTag : long {
   kTagLimSatLights = 46,
 };
 
-inline constexpr int kEditorWidth = 640;
-inline constexpr int kEditorHeight = 437;
+inline constexpr int kEditorWidth = lindrel::editor::layout::kWidth;
+inline constexpr int kEditorHeight = lindrel::editor::layout::kHeight;
 
 class EqEditor : public AEffGUIEditor, public CControlListener {
 public:
-  explicit EqEditor(EqEffect* effect);
+  // owner is the effect as the VST base knows it (the editor attaches itself to it); editedEffect is
+  // the same effect as the editor sees it.
+  EqEditor(AudioEffect* owner, lindrel::editor::EditorEffect& editedEffect);
   ~EqEditor() override;
 
   bool open(void* systemWindow) override;
@@ -56,10 +61,14 @@ public:
 
   void valueChanged(CDrawContext* context, CControl* control) override;
 
+  // The held peaks the meters show; written on the user-interface thread only.
+  lindrel::editor::PeakHold& peakHold() { return heldPeaks; }
+
 private:
   void createGlobalControls();
   void createBandControls();
-  void createKnobWithField(long tag, CPoint at, CCoord side, long bitmapId, float defaultValue, long fieldTag);
+  void createKnobWithField(long tag, const lindrel::editor::layout::Rect& place, long bitmapId, float defaultValue,
+                           long fieldTag);
   COnOffButton* createButton(long tag, const CRect& area, long bitmapId);
   void forgetControls();
 
@@ -71,7 +80,7 @@ private:
   void feedMeters();
   void typedEntry(CDrawContext* context, CTextEdit* field);
 
-  EqEffect* eqEffect;
+  lindrel::editor::EditorEffect* edited;
   CBitmap* background;
 
   CResponseDisplay* responseDisplay = nullptr;
@@ -90,4 +99,6 @@ private:
   // By parameter index: the button or knob that edits it, and the value field under a knob.
   std::array<CControl*, lindrel::kParameterCount> parameterControls{};
   std::array<CTextEdit*, lindrel::kParameterCount> valueFields{};
+  lindrel::editor::PeakHold heldPeaks;
+  std::uint32_t seenMeterRestarts = 0;
 };

@@ -54,15 +54,8 @@ double peak(const std::vector<float>& x, int from) {
 
 double db(double x) { return x > 0 ? 20.0 * std::log10(x) : -999.0; }
 
-// Engineering values to normalised ones.
-float gainValue(double dB) {
-  return static_cast<float>(dB >= 0 ? (1 + std::sqrt(dB / 24)) / 2 : (1 - std::sqrt(-dB / 24)) / 2);
-}
-float skewedValue(double f, double base, double span, double mid) {
-  return static_cast<float>(std::pow(std::log(f / base) / std::log(span), 1.0 / skewExponent(base, span, mid)));
-}
-float lowCutValue(double f) { return static_cast<float>(std::log(f / 10) / std::log(2000.0)); }
-float highCutValue(double f) { return static_cast<float>(std::log(f / 10) / std::log(3000.0)); }
+// A program value from its engineering value, as a host sends it.
+float value(double (*rule)(double), double x) { return static_cast<float>(rule(x)); }
 
 struct Setting {
   const char* name;
@@ -77,16 +70,16 @@ int main() {
   const Setting settings[] = {
       {"flat (every band off, FAT off)", {{kFat, 0.0f}}},
       {"loudness: low shelf +6 dB at 100 Hz, high shelf +4 dB at 16 kHz",
-       {{kFat, 0.0f}, {kLowShelfSwitch, 1.0f}, {kLowShelfGain, gainValue(6)}, {kHighShelfSwitch, 1.0f},
-        {kHighShelfGain, gainValue(4)}, {kHighShelfFreq, skewedValue(16000, 300, 100, 10000)}}},
+       {{kFat, 0.0f}, {kLowShelfSwitch, 1.0f}, {kLowShelfGain, value(squareLawValue, 6)}, {kHighShelfSwitch, 1.0f},
+        {kHighShelfGain, value(squareLawValue, 4)}, {kHighShelfFreq, value(highShelfFrequencyValue, 16000)}}},
       {"band pass: cuts at 396 Hz and 2020 Hz, 24 dB/oct, FAT on",
-       {{kFat, 1.0f}, {kLowCutSwitch, 1.0f}, {kLowCutFreq, lowCutValue(396)}, {kLowCutType, 1.0f},
-        {kHighCutSwitch, 1.0f}, {kHighCutFreq, highCutValue(2020)}, {kHighCutType, 1.0f}}},
+       {{kFat, 1.0f}, {kLowCutSwitch, 1.0f}, {kLowCutFreq, value(lowCutFrequencyValue, 396)}, {kLowCutType, 1.0f},
+        {kHighCutSwitch, 1.0f}, {kHighCutFreq, value(highCutFrequencyValue, 2020)}, {kHighCutType, 1.0f}}},
       {"peak +9 dB at 1 kHz, +12 dB output into VintLim",
-       {{kFat, 0.0f}, {kMiddleSwitch, 1.0f}, {kMiddleGain, gainValue(9)}, {kMiddleQ, 0.7f},
-        {kOutput, gainValue(12)}, {kLimSat, 0.125f}}},
+       {{kFat, 0.0f}, {kMiddleSwitch, 1.0f}, {kMiddleGain, value(squareLawValue, 9)}, {kMiddleQ, 0.7f},
+        {kOutput, value(squareLawValue, 12)}, {kLimSat, 0.125f}}},
       {"+12 dB output into SatHard",
-       {{kFat, 0.0f}, {kOutput, gainValue(12)}, {kLimSat, 0.875f}}},
+       {{kFat, 0.0f}, {kOutput, value(squareLawValue, 12)}, {kLimSat, 0.875f}}},
   };
   std::printf("Orvik Lindrel engine demo: %d frames of pink noise at 44100 Hz, block 512\n\n", frames);
   for (const Setting& s : settings) {

@@ -5,6 +5,11 @@
 namespace lindrel {
 namespace {
 
+// The curves' own rounded pi and 2 pi, as designed: they fix where each point lands and which
+// points count as above Nyquist; the committed pictures rely on them. Not to be made exact.
+constexpr double kCurvePi = 3.1415;
+constexpr double kCurveTwoPi = 6.283;
+
 FilterSection makeSection(FilterType type) { return FilterSection(44100.0, type, 1000.0, 1.0, 0.0); }
 
 }  // namespace
@@ -81,12 +86,12 @@ void BandSet::computeBandCurve(int band, const BandSettings& s, const BandContex
   double* curve = bandCurves[band];
   const int count = curvePointCount(c.processingRate, c.oversampling);
   for (int i = count; i < kCurvePoints; ++i) curve[i] = -1.0;
-  const double limit = 3.1415 / (1.0 + (c.oversampling ? 1.0 : 0.0));
+  const double limit = kCurvePi / (1.0 + (c.oversampling ? 1.0 : 0.0));
   const FilterSection& first = sections_[firstSectionOfBand(band)];
   const bool cut = band == kLowCut || band == kHighCut;
   const FilterSection* second = cut && s.type == 1 ? &sections_[firstSectionOfBand(band) + 2] : nullptr;
   for (int i = 0; i < count; ++i) {
-    const double w = 6.283 * curveFrequency(i) / c.processingRate;
+    const double w = kCurveTwoPi * curveFrequency(i) / c.processingRate;
     if (w > limit) {
       curve[i] = -1.0;
       continue;

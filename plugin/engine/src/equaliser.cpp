@@ -22,6 +22,7 @@ constexpr std::uint32_t kStageClear = 1u << 8;         // suspend: rings and env
 constexpr std::uint32_t kStageResume = 1u << 9;        // resume: w = 1023, r trails by n + 1
 constexpr std::uint32_t kStageModeReset = 1u << 10;    // LimSat: rings zeroed, r trails w by n + 1, new mode
 constexpr std::uint32_t kOversamplerClear = 1u << 11;  // resume
+constexpr std::uint32_t kMeterClear = 1u << 12;        // suspend: the four meter rings and block peaks
 
 constexpr int kCutSectionTypes[2] = {kLowCut, kHighCut};
 
@@ -210,19 +211,16 @@ double Equaliser::latencyMs() const { return latencySamples() * 1000.0 / validat
 
 // ---------------------------------------------------------------- lifecycle
 
+void Equaliser::restartPeakHold(int blocks) {
+  peakHoldBlocks_.store(blocks, std::memory_order_relaxed);
+  meterRestarts_.fetch_add(1, std::memory_order_release);
+}
+
 void Equaliser::suspend() {
-  heldPeakL = heldPeakR = 0.0;
-  holdCountL = holdCountR = 0;
-  peakHoldBlocks = 100;
-  std::fill(std::begin(peakHistoryL), std::end(peakHistoryL), 0.0);
-  std::fill(std::begin(peakHistoryR), std::end(peakHistoryR), 0.0);
-  std::fill(std::begin(clipHistoryL), std::end(clipHistoryL), 0.0);
-  std::fill(std::begin(clipHistoryR), std::end(clipHistoryR), 0.0);
-  blockPeakL = 0.0;
-  blockPeakR = 0.0;
+  restartPeakHold(100);
   for (int i = 0; i < kSectionCount; ++i) bands_.section(i).redesign();
   for (int b = 0; b < kBandCount; ++b) publishBand(b);
-  request(kStageClear | kClearAllSections);
+  request(kStageClear | kClearAllSections | kMeterClear);
 }
 
 void Equaliser::resume() {
@@ -244,7 +242,7 @@ void Equaliser::resume() {
   meterWriteIndex = static_cast<int>(write);
   meterPublishIndex = 0;
   meterReadIndex = 1;
-  peakHoldBlocks = static_cast<int>(std::trunc(2.0 * h / block));
+  restartPeakHold(static_cast<int>(std::trunc(2.0 * h / block)));
 
   for (int b = 0; b < kBandCount; ++b) host_.reapplyParameter(bandSwitchIndex(b));
   host_.setInitialDelay(latencySamples());
@@ -268,6 +266,29 @@ void Equaliser::applyRequests() {
     activeStageMode_ = requestedStageMode_.load(std::memory_order_relaxed);
   }
   if (bits & kOversamplerClear) oversampler_.clear();
+  if (bits & kMeterClear) clearMeters();
+}
+
+void Equaliser::clearMeters() {
+  std::fill(std::begin(peakHistoryL), std::end(peakHistoryL), 0.0);
+  std::fill(std::begin(peakHistoryR), std::end(peakHistoryR), 0.0);
+  std::fill(std::begin(clipHistoryL), std::end(clipHistoryL), 0.0);
+  std::fill(std::begin(clipHistoryR), std::end(clipHistoryR), 0.0);
+  blockPeakL.store(0.0, std::memory_order_relaxed);
+  blockPeakR.store(0.0, std::memory_order_relaxed);
+}
+
+void Equaliser::recordMeters(double peakL, double peakR) {
+  blockPeakL.store(peakL, std::memory_order_relaxed);
+  blockPeakR.store(peakR, std::memory_order_relaxed);
+  const int at = meterWriteIndex.load(std::memory_order_relaxed) & (kMeterRingSize - 1);
+  peakHistoryL[at] = peakL;
+  peakHistoryR[at] = peakR;
+  clipHistoryL[at] = peakL >= 1.0 ? 1.0 : 0.0;
+  clipHistoryR[at] = peakR >= 1.0 ? 1.0 : 0.0;
+  meterWriteIndex.store((at + 1) & (kMeterRingSize - 1), std::memory_order_release);
+  meterPublishIndex.store((meterPublishIndex.load(std::memory_order_relaxed) + 1) & (kMeterRingSize - 1),
+                          std::memory_order_release);
 }
 
 void Equaliser::refreshTargets() {
@@ -316,20 +337,23 @@ void Equaliser::process(const float* const* inputs, float* const* outputs, int f
   processBlock<true>(inputs, outputs, frames);
 }
 
-template <bool Accumulate>
-void Equaliser::processBlock(const float* const* inputs, float* const* outputs, int frames) {
-  applyRequests();
-  refreshTargets();
-  if (frames < 0) frames = 0;
+// The host's channel buffers of one block. Without a second input the right channel reads silence.
+struct BlockBuffers {
+  const float* inL;
+  const float* inR;  // null: no second input
+  float* outL;
+  float* outR;
 
-  const bool second = secondInputConnected();
-  const float* inL = inputs[0];
-  const float* inR = second ? inputs[1] : nullptr;
-  float* outL = outputs[0];
-  float* outR = outputs[1];
-  Pair peak = Pair::both(0.0);
+  // Frames from `at` on as interleaved pairs.
+  void read(int at, int n, double* frame) const {
+    for (int i = 0; i < n; ++i) {
+      frame[2 * i] = inL[at + i];
+      frame[2 * i + 1] = inR ? static_cast<double>(inR[at + i]) : 0.0;
+    }
+  }
   // Writes n processed frames (interleaved pairs) from frame `at` on and takes their peaks.
-  auto write = [&](int at, const double* pairs, int n) {
+  template <bool Accumulate>
+  void write(int at, const double* pairs, int n, Pair& peak) const {
     for (int i = 0; i < n; ++i) {
       const Pair y = Pair::load(pairs + 2 * i);
       const float l = static_cast<float>(pairs[2 * i]), r = static_cast<float>(pairs[2 * i + 1]);
@@ -342,129 +366,156 @@ void Equaliser::processBlock(const float* const* inputs, float* const* outputs, 
       }
       peak = keepLarger(peak, abs(y));
     }
-  };
+  }
+};
+
+// The sections one block runs, in chain order, loaded into lanes for the block and stored back
+// after it: both channels in one vector when both run, else each channel on its own.
+struct ChainLanes {
+  int first[kMaxChain];  // the left channel's section of each link; the right one's follows it
+  int count = 0;
+  bool leftOn = false, rightOn = false, together = false;
+  FullSteps wideSteps = nullptr;
+  bool ran = false;
+  LaneSection<Pair> pairs[kMaxChain];
+  LaneSection<double> lanesL[kMaxChain], lanesR[kMaxChain];
+  Pair lastPair[kMaxChain];
+  double lastL[kMaxChain], lastR[kMaxChain];
+};
+
+template <bool Accumulate>
+void Equaliser::processBlock(const float* const* inputs, float* const* outputs, int frames) {
+  applyRequests();
+  refreshTargets();
+  if (frames < 0) frames = 0;
+  const bool second = secondInputConnected();
+  const BlockBuffers buffers{inputs[0], second ? inputs[1] : nullptr, outputs[0], outputs[1]};
+  const Pair peak =
+      powerOn() ? processPowered<Accumulate>(buffers, frames) : passThrough<Accumulate>(buffers, frames);
+  recordMeters(std::min(peak.left(), 4.0), std::min(peak.right(), 4.0));
+}
+
+template <bool Accumulate>
+Pair Equaliser::passThrough(const BlockBuffers& buffers, int frames) {
+  Pair peak = Pair::both(0.0);
   double frame[2 * kChunk];
-  auto readInput = [&](int at, int n) {
-    for (int i = 0; i < n; ++i) {
-      frame[2 * i] = inL[at + i];
-      frame[2 * i + 1] = inR ? static_cast<double>(inR[at + i]) : 0.0;
-    }
-  };
+  for (int start = 0; start < frames; start += kChunk) {
+    const int n = std::min(kChunk, frames - start);
+    buffers.read(start, n, frame);
+    buffers.write<Accumulate>(start, frame, n, peak);
+  }
+  return peak;
+}
 
-  if (!powerOn()) {
-    for (int start = 0; start < frames; start += kChunk) {
-      const int n = std::min(kChunk, frames - start);
-      readInput(start, n);
-      write(start, frame, n);
-    }
-  } else {
-    const bool oversampling = oversamplingActive();
-    const double rate = internalRate();
-    const double stored = storedRate();
-    if (rate != coefficientRate_ || stored != coefficientStoredRate_) {
-      stageCoefficients_ = stageCoefficients(rate, stored);
-      coefficientRate_ = rate;
-      coefficientStoredRate_ = stored;
-    }
-    const double gain = outputGain_.load(std::memory_order_relaxed);
-    const bool leftOn = left_.load(std::memory_order_relaxed) != 0;
-    const bool rightOn = right_.load(std::memory_order_relaxed) != 0 && second;
+template <bool Accumulate>
+Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
+  refreshStageCoefficients();
+  ChainLanes chain;
+  planChain(chain, buffers.inR != nullptr);
+  loadChain(chain);
 
-    // The chain: the gain bands, then the cut bands (stage 2 before stage 1 at 24 dB/oct).
-    int chainL[kMaxChain];
-    int count = 0;
-    for (int b = kLowShelf; b <= kHighShelf; ++b)
-      if (bandOn_[b].load(std::memory_order_relaxed)) chainL[count++] = firstSectionOfBand(b);
-    for (int c = 0; c < 2; ++c) {
-      const int b = kCutSectionTypes[c];
-      if (!bandOn_[b].load(std::memory_order_relaxed)) continue;
-      const int type = cutType_[c].load(std::memory_order_relaxed);
-      if (type == 1) chainL[count++] = firstSectionOfBand(b) + 2;
-      if (type == 0 || type == 1) chainL[count++] = firstSectionOfBand(b);
+  const bool oversampling = oversamplingActive();
+  const double gain = outputGain_.load(std::memory_order_relaxed);
+  const int flips = oversampling ? 2 : 1;
+  const int mode = activeStageMode_;
+  Pair peak = Pair::both(0.0);
+  double e = 1e-18;
+  double frame[2 * kChunk];
+  double sub[4 * kChunk];
+  for (int start = 0; start < frames; start += kChunk) {
+    const int n = std::min(kChunk, frames - start);
+    buffers.read(start, n, frame);
+    double* stream = frame;
+    int length = n;
+    if (oversampling) {
+      oversampler_.run(frame, n, sub);
+      stream = sub;
+      length = 2 * n;
     }
-    const bool together = leftOn && rightOn && vectorPath_.load(std::memory_order_relaxed);
-    const bool wide = wideVectors_.load(std::memory_order_relaxed);
-    oversampler_.useWidth(wide ? Oversampler::Width::EightLanes : Oversampler::Width::TwoLanes);
-    const FullSteps wideSteps = wide ? widestFullSteps() : nullptr;
-
-    LaneSection<Pair> pairs[kMaxChain];
-    LaneSection<double> lanesL[kMaxChain], lanesR[kMaxChain];
-    Pair lastPair[kMaxChain];
-    double lastL[kMaxChain], lastR[kMaxChain];
-    if (together) {
-      for (int s = 0; s < count; ++s) {
-        loadLane(pairs[s], audio_[chainL[s]], audio_[chainL[s] + 1]);
-        prepareRest(pairs[s]);
-      }
-    } else {
-      if (leftOn)
-        for (int s = 0; s < count; ++s) {
-          loadLane(lanesL[s], audio_[chainL[s]]);
-          prepareRest(lanesL[s]);
-        }
-      if (rightOn)
-        for (int s = 0; s < count; ++s) {
-          loadLane(lanesR[s], audio_[chainL[s] + 1]);
-          prepareRest(lanesR[s]);
-        }
-    }
-    bool ran = false;
-
-    const int flips = oversampling ? 2 : 1;
-    const int mode = activeStageMode_;
-    double e = 1e-18;
-    double sub[4 * kChunk];
-    for (int start = 0; start < frames; start += kChunk) {
-      const int n = std::min(kChunk, frames - start);
-      readInput(start, n);
-      double* stream = frame;
-      int length = n;
-      if (oversampling) {
-        oversampler_.run(frame, n, sub);
-        stream = sub;
-        length = 2 * n;
-      }
-      if (count > 0 && length > 0) {
-        ran = true;
-        if (together) {
-          runChain(pairs, count, stream, length, 0, lastPair, wideSteps);
-        } else {
-          if (leftOn) runChain(lanesL, count, stream, length, 0, lastL);
-          if (rightOn) runChain(lanesR, count, stream, length, 1, lastR);
-        }
-      }
-      const Pair g = Pair::both(gain);
-      const int last = oversampling ? 1 : 0;
-      for (int i = 0; i < n; ++i) (g * Pair::load(stream + 2 * (flips * i + last))).store(frame + 2 * i);
-      e = stage_.run(mode, stageCoefficients_, frame, n, e, flips);
-      write(start, frame, n);
-    }
-
-    if (ran) {
-      if (together) {
-        for (int s = 0; s < count; ++s) storeLane(pairs[s], lastPair[s], audio_[chainL[s]], audio_[chainL[s] + 1]);
-      } else {
-        if (leftOn)
-          for (int s = 0; s < count; ++s) storeLane(lanesL[s], lastL[s], audio_[chainL[s]]);
-        if (rightOn)
-          for (int s = 0; s < count; ++s) storeLane(lanesR[s], lastR[s], audio_[chainL[s] + 1]);
-      }
-    }
-    if (!processingStateFinite()) clearProcessingState();
+    runChainOn(chain, stream, length);
+    // Output gain on the last sub-sample of each frame, then the output stage.
+    const Pair g = Pair::both(gain);
+    const int last = oversampling ? 1 : 0;
+    for (int i = 0; i < n; ++i) (g * Pair::load(stream + 2 * (flips * i + last))).store(frame + 2 * i);
+    e = stage_.run(mode, stageCoefficients_, frame, n, e, flips);
+    buffers.write<Accumulate>(start, frame, n, peak);
   }
 
-  const double peakL = std::min(peak.left(), 4.0);
-  const double peakR = std::min(peak.right(), 4.0);
-  blockPeakL.store(peakL, std::memory_order_relaxed);
-  blockPeakR.store(peakR, std::memory_order_relaxed);
-  const int at = meterWriteIndex.load(std::memory_order_relaxed) & (kMeterRingSize - 1);
-  peakHistoryL[at] = peakL;
-  peakHistoryR[at] = peakR;
-  clipHistoryL[at] = peakL >= 1.0 ? 1.0 : 0.0;
-  clipHistoryR[at] = peakR >= 1.0 ? 1.0 : 0.0;
-  meterWriteIndex.store((at + 1) & (kMeterRingSize - 1), std::memory_order_release);
-  meterPublishIndex.store((meterPublishIndex.load(std::memory_order_relaxed) + 1) & (kMeterRingSize - 1),
-                          std::memory_order_release);
+  storeChain(chain);
+  if (!processingStateFinite()) clearProcessingState();
+  return peak;
+}
+
+void Equaliser::refreshStageCoefficients() {
+  const double rate = internalRate();
+  const double stored = storedRate();
+  if (rate != coefficientRate_ || stored != coefficientStoredRate_) {
+    stageCoefficients_ = stageCoefficients(rate, stored);
+    coefficientRate_ = rate;
+    coefficientStoredRate_ = stored;
+  }
+}
+
+void Equaliser::planChain(ChainLanes& chain, bool second) {
+  chain.leftOn = left_.load(std::memory_order_relaxed) != 0;
+  chain.rightOn = right_.load(std::memory_order_relaxed) != 0 && second;
+  // The gain bands, then the cut bands (stage 2 before stage 1 at 24 dB/oct).
+  for (int b = kLowShelf; b <= kHighShelf; ++b)
+    if (bandOn_[b].load(std::memory_order_relaxed)) chain.first[chain.count++] = firstSectionOfBand(b);
+  for (int c = 0; c < 2; ++c) {
+    const int b = kCutSectionTypes[c];
+    if (!bandOn_[b].load(std::memory_order_relaxed)) continue;
+    const int type = cutType_[c].load(std::memory_order_relaxed);
+    if (type == 1) chain.first[chain.count++] = firstSectionOfBand(b) + 2;
+    if (type == 0 || type == 1) chain.first[chain.count++] = firstSectionOfBand(b);
+  }
+  chain.together = chain.leftOn && chain.rightOn && vectorPath_.load(std::memory_order_relaxed);
+  const bool wide = wideVectors_.load(std::memory_order_relaxed);
+  oversampler_.useWidth(wide ? Oversampler::Width::EightLanes : Oversampler::Width::TwoLanes);
+  chain.wideSteps = wide ? widestFullSteps() : nullptr;
+}
+
+void Equaliser::loadChain(ChainLanes& chain) {
+  for (int s = 0; s < chain.count; ++s) {
+    const int at = chain.first[s];
+    if (chain.together) {
+      loadLane(chain.pairs[s], audio_[at], audio_[at + 1]);
+      prepareRest(chain.pairs[s]);
+      continue;
+    }
+    if (chain.leftOn) {
+      loadLane(chain.lanesL[s], audio_[at]);
+      prepareRest(chain.lanesL[s]);
+    }
+    if (chain.rightOn) {
+      loadLane(chain.lanesR[s], audio_[at + 1]);
+      prepareRest(chain.lanesR[s]);
+    }
+  }
+}
+
+void Equaliser::runChainOn(ChainLanes& chain, double* stream, int length) {
+  if (chain.count <= 0 || length <= 0) return;
+  chain.ran = true;
+  if (chain.together) {
+    runChain(chain.pairs, chain.count, stream, length, 0, chain.lastPair, chain.wideSteps);
+    return;
+  }
+  if (chain.leftOn) runChain(chain.lanesL, chain.count, stream, length, 0, chain.lastL);
+  if (chain.rightOn) runChain(chain.lanesR, chain.count, stream, length, 1, chain.lastR);
+}
+
+void Equaliser::storeChain(const ChainLanes& chain) {
+  if (!chain.ran) return;
+  for (int s = 0; s < chain.count; ++s) {
+    const int at = chain.first[s];
+    if (chain.together) {
+      storeLane(chain.pairs[s], chain.lastPair[s], audio_[at], audio_[at + 1]);
+      continue;
+    }
+    if (chain.leftOn) storeLane(chain.lanesL[s], chain.lastL[s], audio_[at]);
+    if (chain.rightOn) storeLane(chain.lanesR[s], chain.lastR[s], audio_[at + 1]);
+  }
 }
 
 }  // namespace lindrel

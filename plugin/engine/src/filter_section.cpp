@@ -6,13 +6,16 @@ namespace lindrel {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+// r = f / (share x rate) measures the frequency against a hair above Nyquist, for the Q correction
+// 1 - r^n. The shares are meant as they are, each design's own and different on purpose: every
+// coefficient depends on them bit for bit, so they are not to be rounded to 0.5.
+constexpr double kLowPassNyquistShare = 0.50001;
+constexpr double kOtherNyquistShare = 0.5001;
 
 double initialStep(double validRate) { return validRate > 50000.0 ? 0.0001 : 0.001; }
 double rateStep(double validRate) { return validRate > 50000.0 ? 0.00035 : 0.001; }
 
 }  // namespace
-
-double validatedRate(double rate) { return rate < 20000.0 || rate > 200000.0 ? 44100.0 : rate; }
 
 FilterSection::FilterSection(double rate, FilterType type, double freq, double q, double gainDb)
     : rate_(rate), type_(type), freq_(freq), q_(q), gain_(gainDb), step_(initialStep(validatedRate(rate))),
@@ -53,7 +56,7 @@ void FilterSection::design() {
   const double w = kTwoPi * freq_ / rate_;
   const double cosw = std::cos(w);
   const double sinw = std::sin(w);
-  const double r = freq_ / ((type_ == FilterType::LowPass ? 0.50001 : 0.5001) * rate_);
+  const double r = freq_ / ((type_ == FilterType::LowPass ? kLowPassNyquistShare : kOtherNyquistShare) * rate_);
   double a0 = 1.0, a1 = 1.0, a2 = 1.0, b0 = 1.0, b1 = 1.0, b2 = 1.0;
   switch (type_) {
     case FilterType::HighPass: {

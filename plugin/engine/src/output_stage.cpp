@@ -1,5 +1,6 @@
 #include "engine/output_stage.h"
 
+#include "engine/host_rate.h"
 #include "engine/parameters.h"
 #include "sample_pair.h"
 
@@ -13,7 +14,7 @@ namespace {
 constexpr int kRingMask = kStageRingSize - 1;
 constexpr double kMinus001Db = 0.9988493699365052;
 
-double envelopeStep(double n) { return 1.0 - std::pow(0.1091012, 1.0 / n); }
+double envelopeStep(double samples) { return 1.0 - std::pow(0.1091012, 1.0 / samples); }
 
 inline double clipUnit(double x) { return x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : x); }
 
@@ -28,19 +29,19 @@ inline Pair quadraticCurve(Pair x) {
 
 // Falling coefficients of "LimSoft" and "LimHard" grow with the envelope; beyond 1 the envelope would
 // overshoot below the signal (to zero or negative, and F(e)/e explodes), so they stop at 1.
-inline Pair limitedRelease(Pair c) { return select(greater(c, Pair::both(1.0)), Pair::both(1.0), c); }
+inline Pair limitedRelease(Pair fall) { return select(greater(fall, Pair::both(1.0)), Pair::both(1.0), fall); }
 
 template <int Mode>
 inline Pair dynamicSample(Pair y, Pair& env, Pair releaseS) {
-  const Pair a = abs(y) + Pair::both(0.001);
-  const Pair rise = Mode == kDynSoft ? quadraticCurve(a) : cubicCurve(a);
+  const Pair level = abs(y) + Pair::both(0.001);
+  const Pair rise = Mode == kDynSoft ? quadraticCurve(level) : cubicCurve(level);
   Pair fall;
   if constexpr (Mode == kLimSoft) fall = limitedRelease((Pair::both(0.05) * env + Pair::both(0.2)) * releaseS);
   else if constexpr (Mode == kLimHard) fall = limitedRelease((env + Pair::both(0.5)) * releaseS);
   else if constexpr (Mode == kDynSoft) fall = quadraticCurve(env);
   else fall = cubicCurve(env);
-  const Pair c = select(greater(a, env), rise, fall);
-  env = env + (a - env) * c;
+  const Pair coefficient = select(greater(level, env), rise, fall);
+  env = env + (level - env) * coefficient;
   if constexpr (Mode == kDynSoft) return y * quadraticCurve(env) / env * Pair::both(kMinus001Db);
   return y * cubicCurve(env) / env;
 }
@@ -72,8 +73,7 @@ inline Pair satHard(Pair y) {
 StageCoefficients stageCoefficients(double processingRate, double storedRate) {
   // The stored rate is the host's unvalidated one; outside the sane range it counts as 44100 so the
   // release stays a finite coefficient between 0 and 1.
-  const double s = storedRate < 20000.0 || storedRate > 200000.0 || !(storedRate == storedRate) ? 44100.0
-                                                                                                 : storedRate;
+  const double s = validatedRate(storedRate);
   return {envelopeStep(processingRate * 0.0001), envelopeStep(processingRate * 0.0101294704),
           envelopeStep(s * 0.01)};
 }
@@ -119,37 +119,37 @@ double OutputStage::run(int mode, const StageCoefficients& k, double* pairs, int
   const double eSign = flipsPerFrame % 2 == 0 ? 1.0 : -1.0;
   switch (mode) {
     case kVintLim: {
-      int w = w_, r = r_;
+      int write = w_, read = r_;
       double env = envV_;
       double sum = 0.0;
       for (int i = 0; i < frames; ++i) {
         e *= eSign;
         const double yL = pairs[2 * i], yR = pairs[2 * i + 1];
         sum += yL + yR;
-        delayL_[w] = yL;
-        delayR_[w] = yR;
-        const double p = std::max(std::fabs(1.005773063 * yL + 0.011), std::fabs(1.005773063 * yR + 0.011));
-        int j = w;
+        delayL_[write] = yL;
+        delayR_[write] = yR;
+        const double level = std::max(std::fabs(1.005773063 * yL + 0.011), std::fabs(1.005773063 * yR + 0.011));
+        int j = write;
         for (;;) {
-          maxLine_[j] = p;
+          maxLine_[j] = level;
           j = (j - 1) & kRingMask;
-          if (p <= maxLine_[j] || j == r) break;
+          if (level <= maxLine_[j] || j == read) break;
         }
-        maxLine_[r] = std::max(maxLine_[r], p);
-        const double target = maxLine_[r] + e + 0.0009766;
-        maxLine_[r] = 0.0;
-        const double outL = delayL_[r], outR = delayR_[r];
+        maxLine_[read] = std::max(maxLine_[read], level);
+        const double target = maxLine_[read] + e + 0.0009766;
+        maxLine_[read] = 0.0;
+        const double outL = delayL_[read], outR = delayR_[read];
         // Same arithmetic either way; choosing the coefficient first keeps a data-dependent branch out.
         const double step = target > env ? k.attackV : k.releaseV;
         env = env + (target - env) * step;
-        const double g = env > 1.0 ? 1.0 / env : 1.0;
-        pairs[2 * i] = clipUnit(g * outL) * 0.999;
-        pairs[2 * i + 1] = clipUnit(g * outR) * 0.999;
-        w = (w + 1) & kRingMask;
-        r = (r + 1) & kRingMask;
+        const double gain = env > 1.0 ? 1.0 / env : 1.0;
+        pairs[2 * i] = clipUnit(gain * outL) * 0.999;
+        pairs[2 * i + 1] = clipUnit(gain * outR) * 0.999;
+        write = (write + 1) & kRingMask;
+        read = (read + 1) & kRingMask;
       }
-      w_ = w;
-      r_ = r;
+      w_ = write;
+      r_ = read;
       envV_ = env;
       ringSum_ += sum;
       break;

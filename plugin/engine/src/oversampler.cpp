@@ -25,11 +25,12 @@ void Oversampler::useWidth(Width widest) {
 
 void Oversampler::buildOversamplingKernels() {
   for (int i = 0; i < 128; ++i) {
-    const double d = i == 0 ? 0.5 : std::sin(i * 1.5707963267948966) / (256.0 * std::sin(i * 0.012319971190548208));
-    const double w = 0.42 + 0.5 * std::cos(i * 0.024639942381096416) + 0.08 * std::cos(i * 0.04927988476219283);
-    double c = d * w;
-    if (std::fabs(c) < 1e-16) c = 0.0;
-    kernel_[127 + i] = kernel_[127 - i] = 2.0 * c;
+    // The half-band (periodic) sinc at distance i from the centre, under a Blackman window.
+    const double sinc = i == 0 ? 0.5 : std::sin(i * 1.5707963267948966) / (256.0 * std::sin(i * 0.012319971190548208));
+    const double window = 0.42 + 0.5 * std::cos(i * 0.024639942381096416) + 0.08 * std::cos(i * 0.04927988476219283);
+    double tap = sinc * window;
+    if (std::fabs(tap) < 1e-16) tap = 0.0;
+    kernel_[127 + i] = kernel_[127 - i] = 2.0 * tap;
   }
   for (int n = 0; n < 64; ++n) evenTaps_[n] = kernel_[2 * n];
 }

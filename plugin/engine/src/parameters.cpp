@@ -11,11 +11,45 @@ constexpr double kTwoRootTwo = 2.8284271247461903;  // 2 sqrt 2
 // A fractional power of a negative number is not real: such v derive from 0.
 double fractionalPower(double v, double exponent) { return v < 0.0 ? 0.0 : std::pow(v, exponent); }
 
-const double kLowShelfSkew = skewExponent(20.0, 100.0, 100.0);
-const double kLowMidSkew = skewExponent(16.0, 1000.0, 250.0);
-const double kMiddleSkew = skewExponent(20.0, 1000.0, 1000.0);
-const double kHighMidSkew = skewExponent(24.0, 1000.0, 4000.0);
-const double kHighShelfSkew = skewExponent(300.0, 100.0, 10000.0);
+// Roots and powers of a base that float rounding at a range end pushed below 0 would give NaN.
+double nonNegative(double x) { return x > 0.0 ? x : 0.0; }
+
+// A skewed frequency rule f = base x span^(v^k); k puts `mid` at v = 0.5.
+struct SkewedFrequency {
+  double base, span, mid;
+};
+constexpr SkewedFrequency kLowShelfLaw{20.0, 100.0, 100.0};
+constexpr SkewedFrequency kLowMidLaw{16.0, 1000.0, 250.0};
+constexpr SkewedFrequency kMiddleLaw{20.0, 1000.0, 1000.0};
+constexpr SkewedFrequency kHighMidLaw{24.0, 1000.0, 4000.0};
+constexpr SkewedFrequency kHighShelfLaw{300.0, 100.0, 10000.0};
+
+const double kLowShelfSkew = skewExponent(kLowShelfLaw.base, kLowShelfLaw.span, kLowShelfLaw.mid);
+const double kLowMidSkew = skewExponent(kLowMidLaw.base, kLowMidLaw.span, kLowMidLaw.mid);
+const double kMiddleSkew = skewExponent(kMiddleLaw.base, kMiddleLaw.span, kMiddleLaw.mid);
+const double kHighMidSkew = skewExponent(kHighMidLaw.base, kHighMidLaw.span, kHighMidLaw.mid);
+const double kHighShelfSkew = skewExponent(kHighShelfLaw.base, kHighShelfLaw.span, kHighShelfLaw.mid);
+
+double skewedFrequency(const SkewedFrequency& law, double skew, double v) {
+  return law.base * std::pow(law.span, fractionalPower(v, skew));
+}
+double skewedFrequencyValue(const SkewedFrequency& law, double skew, double hz) {
+  return std::pow(nonNegative(std::log(hz / law.base) / std::log(law.span)), 1.0 / skew);
+}
+
+// Peak Q = 0.05 x 400^(v^e): LowMid and HighMid share one exponent, Middle has its own.
+constexpr double kPeakQBase = 0.05;
+constexpr double kPeakQSpan = 400.0;
+constexpr double kSidePeakQSkew = 1.5166975499078317;
+constexpr double kMiddlePeakQSkew = 1.8665548234950293;
+
+double peakQ(double skew, double v) { return kPeakQBase * std::pow(kPeakQSpan, fractionalPower(v, skew)); }
+double peakQValue(double skew, double q) {
+  return std::pow(nonNegative(std::log(20.0 * q) / std::log(kPeakQSpan)), 1.0 / skew);  // 20 = 1 / kPeakQBase
+}
+
+// Gains: d = +-24 v'^2 with v' the distance from the middle, doubled.
+constexpr double kSquareLawSpan = 24.0;
 
 const char* const kNames[kParameterCount] = {
     "Power",   "ResetAll", "Left", "Right",   "FAT",     "Range", "LimSat", "Output",
@@ -60,10 +94,10 @@ int limSatMode(double clampedV) { return static_cast<int>(std::trunc(8.0 * clamp
 double squareLawDecibels(double v) {
   if (v >= 0.5) {
     const double t = 2.0 * v - 1.0;
-    return 24.0 * t * t;
+    return kSquareLawSpan * t * t;
   }
   const double t = 1.0 - 2.0 * v;
-  return -24.0 * t * t;
+  return -kSquareLawSpan * t * t;
 }
 
 double outputGainFactor(double v) { return std::pow(2.0, squareLawDecibels(v) / 6.0); }
@@ -71,13 +105,32 @@ double lowCutFrequency(double v) { return 10.0 * std::pow(2000.0, v); }
 double highCutFrequency(double v) { return 10.0 * std::pow(3000.0, v); }
 double cutQ(double v) { return std::pow(4.0, v) / kTwoRootTwo; }
 double shelfQ(double v) { return std::pow(4.0, v * v) / kTwoRootTwo; }
-double lowShelfFrequency(double v) { return 20.0 * std::pow(100.0, fractionalPower(v, kLowShelfSkew)); }
-double lowMidFrequency(double v) { return 16.0 * std::pow(1000.0, fractionalPower(v, kLowMidSkew)); }
-double middleFrequency(double v) { return 20.0 * std::pow(1000.0, fractionalPower(v, kMiddleSkew)); }
-double highMidFrequency(double v) { return 24.0 * std::pow(1000.0, fractionalPower(v, kHighMidSkew)); }
-double highShelfFrequency(double v) { return 300.0 * std::pow(100.0, fractionalPower(v, kHighShelfSkew)); }
-double lowMidQ(double v) { return 0.05 * std::pow(400.0, fractionalPower(v, 1.5166975499078317)); }
-double middleQ(double v) { return 0.05 * std::pow(400.0, fractionalPower(v, 1.8665548234950293)); }
+double lowShelfFrequency(double v) { return skewedFrequency(kLowShelfLaw, kLowShelfSkew, v); }
+double lowMidFrequency(double v) { return skewedFrequency(kLowMidLaw, kLowMidSkew, v); }
+double middleFrequency(double v) { return skewedFrequency(kMiddleLaw, kMiddleSkew, v); }
+double highMidFrequency(double v) { return skewedFrequency(kHighMidLaw, kHighMidSkew, v); }
+double highShelfFrequency(double v) { return skewedFrequency(kHighShelfLaw, kHighShelfSkew, v); }
+double lowMidQ(double v) { return peakQ(kSidePeakQSkew, v); }
+double middleQ(double v) { return peakQ(kMiddlePeakQSkew, v); }
+
+double rangeValue(double percent) { return (0.01 * percent + 1.5) / 3.0; }
+double limSatValue(int mode) { return mode * 0.125; }
+
+double squareLawValue(double db) {
+  return db >= 0.0 ? (1.0 + std::sqrt(db / kSquareLawSpan)) / 2.0 : (1.0 - std::sqrt(-db / kSquareLawSpan)) / 2.0;
+}
+
+double lowCutFrequencyValue(double hz) { return std::log(hz / 10.0) / std::log(2000.0); }
+double highCutFrequencyValue(double hz) { return std::log(hz / 10.0) / std::log(3000.0); }
+double cutQValue(double q) { return std::log(kTwoRootTwo * q) / std::log(4.0); }
+double shelfQValue(double q) { return std::sqrt(nonNegative(cutQValue(q))); }
+double lowShelfFrequencyValue(double hz) { return skewedFrequencyValue(kLowShelfLaw, kLowShelfSkew, hz); }
+double lowMidFrequencyValue(double hz) { return skewedFrequencyValue(kLowMidLaw, kLowMidSkew, hz); }
+double middleFrequencyValue(double hz) { return skewedFrequencyValue(kMiddleLaw, kMiddleSkew, hz); }
+double highMidFrequencyValue(double hz) { return skewedFrequencyValue(kHighMidLaw, kHighMidSkew, hz); }
+double highShelfFrequencyValue(double hz) { return skewedFrequencyValue(kHighShelfLaw, kHighShelfSkew, hz); }
+double lowMidQValue(double q) { return peakQValue(kSidePeakQSkew, q); }
+double middleQValue(double q) { return peakQValue(kMiddlePeakQSkew, q); }
 
 double scaleFactor(double v) {
   if (v < 0.01) return 0.2;

@@ -328,4 +328,9 @@ void runChain(LaneSection<V>* sections, int count, double* pairs, int length, in
   }
 }
 
+// Instantiated once each, in section_chain_lanes.cpp and section_chain_pairs.cpp: the kernels are the
+// costliest code of the engine to compile, so the callers only link to them.
+extern template void runChain<double>(LaneSection<double>*, int, double*, int, int, double*, FullSteps);
+extern template void runChain<Pair>(LaneSection<Pair>*, int, double*, int, int, Pair*, FullSteps);
+
 }  // namespace lindrel

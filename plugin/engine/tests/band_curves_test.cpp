@@ -46,7 +46,7 @@ TEST(BandCurves, CurvesAreSectionMagnitudesAndTheTotalTheirProduct) {
   rig.set(kHighShelfSwitch, 0.0);
   const int count = curvePointCount(44100, false);
   for (int i = 0; i < count; ++i) {
-    const double w = 6.283 * curveFrequency(i) / 44100;
+    const double w = 6.283 * curveFrequency(i) / 44100;  // the curves' rounded 2 pi, as designed
     const double cut = rig.eq.section(kLowCutSections).magnitudeAt(w) * rig.eq.section(kLowCutSections + 2).magnitudeAt(w);
     const double mid = rig.eq.section(kMiddleSections).magnitudeAt(w);
     ASSERT_DOUBLE_EQ(rig.eq.bandCurves[kLowCut][i], cut);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/equaliser.h"
+#include "engine/program_layout.h"
 
 namespace lindrel::test {
 
@@ -94,45 +95,29 @@ inline double peakOf(const std::vector<float>& x, size_t from = 0, size_t to = S
   return p;
 }
 
-// Engineering values to normalised ones (the inverse rules programs are written with).
-inline double gainValue(double db) { return db >= 0 ? (1 + std::sqrt(db / 24)) / 2 : (1 - std::sqrt(-db / 24)) / 2; }
-inline double lowCutFreqValue(double f) { return std::log(f / 10) / std::log(2000.0); }
-inline double highCutFreqValue(double f) { return std::log(f / 10) / std::log(3000.0); }
-inline double cutQValue(double q) { return std::log10(q * 2.82842712474619) / std::log10(4.0); }
-inline double shelfQValue(double q) { return std::sqrt(std::log10(q * 2.82842712474619) / std::log10(4.0)); }
-inline double skewedFreqValue(double f, double base, double span, double mid) {
-  return std::pow(std::log(f / base) / std::log(span), 1.0 / skewExponent(base, span, mid));
-}
-inline double peakQValue(double q, double power) { return std::pow(std::log(20 * q) / std::log(400.0), power); }
-inline double lowMidQValue(double q) { return peakQValue(q, 0.659327233739363); }
-inline double middleQValue(double q) { return peakQValue(q, 0.5357463854865783); }
-
 // The "Telephone" factory program, applied in the order a program change applies it.
 inline void applyTelephone(Rig& rig) {
   std::vector<std::pair<int, double>> v(kParameterCount, {0, 0.0});
   for (int i = 0; i < kParameterCount; ++i) v[i] = {i, blankRecordValue(i)};
   auto put = [&](int i, double x) { v[i].second = x; };
-  put(kPower, 1); put(kFat, 1); put(kLeft, 1); put(kRight, 1); put(kRange, (1.0 + 1.5) / 3); put(kLimSat, 0);
-  put(kOutput, gainValue(0));
-  put(kLowCutSwitch, 1); put(kLowCutFreq, lowCutFreqValue(396)); put(kLowCutQ, cutQValue(0.35)); put(kLowCutType, 0);
-  put(kLowShelfSwitch, 1); put(kLowShelfFreq, skewedFreqValue(474, 20, 100, 100)); put(kLowShelfQ, shelfQValue(1.41));
-  put(kLowShelfGain, gainValue(-24));
-  put(kLowMidSwitch, 1); put(kLowMidFreq, skewedFreqValue(1000, 16, 1000, 250)); put(kLowMidQ, lowMidQValue(9.61));
-  put(kLowMidGain, gainValue(1.25));
-  put(kMiddleSwitch, 1); put(kMiddleFreq, skewedFreqValue(2200, 20, 1000, 1000)); put(kMiddleQ, middleQValue(0.49));
-  put(kMiddleGain, gainValue(7.96));
-  put(kHighMidSwitch, 1); put(kHighMidFreq, skewedFreqValue(4000, 24, 1000, 4000)); put(kHighMidQ, lowMidQValue(0.41));
-  put(kHighMidGain, gainValue(-0.55));
-  put(kHighShelfSwitch, 1); put(kHighShelfFreq, skewedFreqValue(4170, 300, 100, 10000));
-  put(kHighShelfQ, shelfQValue(1.41)); put(kHighShelfGain, gainValue(-24));
-  put(kHighCutSwitch, 1); put(kHighCutFreq, highCutFreqValue(2020)); put(kHighCutQ, cutQValue(0.71)); put(kHighCutType, 0);
-  const int order[] = {36, 6, 7, 0, 2, 3, 4, 7};
-  for (int i : order) {
+  put(kPower, 1); put(kFat, 1); put(kLeft, 1); put(kRight, 1); put(kRange, rangeValue(100)); put(kLimSat, 0);
+  put(kOutput, squareLawValue(0));
+  put(kLowCutSwitch, 1); put(kLowCutFreq, lowCutFrequencyValue(396)); put(kLowCutQ, cutQValue(0.35)); put(kLowCutType, 0);
+  put(kLowShelfSwitch, 1); put(kLowShelfFreq, lowShelfFrequencyValue(474)); put(kLowShelfQ, shelfQValue(1.41));
+  put(kLowShelfGain, squareLawValue(-24));
+  put(kLowMidSwitch, 1); put(kLowMidFreq, lowMidFrequencyValue(1000)); put(kLowMidQ, lowMidQValue(9.61));
+  put(kLowMidGain, squareLawValue(1.25));
+  put(kMiddleSwitch, 1); put(kMiddleFreq, middleFrequencyValue(2200)); put(kMiddleQ, middleQValue(0.49));
+  put(kMiddleGain, squareLawValue(7.96));
+  put(kHighMidSwitch, 1); put(kHighMidFreq, highMidFrequencyValue(4000)); put(kHighMidQ, lowMidQValue(0.41));
+  put(kHighMidGain, squareLawValue(-0.55));
+  put(kHighShelfSwitch, 1); put(kHighShelfFreq, highShelfFrequencyValue(4170));
+  put(kHighShelfQ, shelfQValue(1.41)); put(kHighShelfGain, squareLawValue(-24));
+  put(kHighCutSwitch, 1); put(kHighCutFreq, highCutFrequencyValue(2020)); put(kHighCutQ, cutQValue(0.71)); put(kHighCutType, 0);
+  for (int i : kProgramApplyOrder) {
     rig.set(i, v[i].second);
     if (i == kFat) rig.restart();
   }
-  for (int i = 8; i <= 35; ++i) rig.set(i, v[i].second);
-  rig.set(kRange, v[kRange].second);
 }
 
 }  // namespace lindrel::test

@@ -97,7 +97,7 @@ TEST(Equaliser, MetersCapFlagAndAdvance) {
   EXPECT_EQ(rig.eq.meterWriteIndex.load(), 3);
   EXPECT_EQ(rig.eq.meterPublishIndex.load(), 0);
   EXPECT_EQ(rig.eq.meterReadIndex.load(), 1);
-  EXPECT_EQ(rig.eq.peakHoldBlocks, static_cast<int>(2 * 44100 / 256));
+  EXPECT_EQ(rig.eq.peakHoldBlocks(), static_cast<int>(2 * 44100 / 256));
 
   Stereo in(64);
   in.left[10] = 6.0f;
@@ -117,10 +117,14 @@ TEST(Equaliser, MetersCapFlagAndAdvance) {
   EXPECT_EQ(rig.eq.peakHistoryL[4], 0.0);
   EXPECT_EQ(rig.eq.meterWriteIndex.load(), 5);
 
+  // Suspend leaves the rings to the audio thread, which zeroes them before its next block.
   rig.eq.suspend();
+  EXPECT_EQ(rig.eq.peakHistoryL[3], 4.0);
+  rig.eq.processReplacing(ins, outs, 0);
   EXPECT_EQ(rig.eq.peakHistoryL[3], 0.0);
+  EXPECT_EQ(rig.eq.clipHistoryR[3], 0.0);
   EXPECT_EQ(rig.eq.blockPeakL.load(), 0.0);
-  EXPECT_EQ(rig.eq.peakHoldBlocks, 100);
+  EXPECT_EQ(rig.eq.peakHoldBlocks(), 100);
 
   rig.host.latency = 0;  // no usable latency: the write index starts one ahead
   rig.eq.resume();
@@ -159,6 +163,27 @@ TEST(Equaliser, UnusableStoredRateOnLimSatChangeStaysSafe) {
     rig.set(kLimSat, 0.25);  // LimSoft's release comes from the stored rate too
     const Stereo out = test::run(rig.eq, test::noise(3000, 0.9));
     for (float x : out.left) ASSERT_TRUE(std::isfinite(x)) << rate;
+  }
+}
+
+TEST(Equaliser, NonFiniteHostRateCountsAs44100) {
+  // A host that sends a rate that is no number must get the 44100 Hz sound, not silence for ever.
+  for (double rate : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    Rig reference, odd;
+    odd.host.rate = rate;
+    for (Rig* rig : {&reference, &odd}) {
+      rig->set(kFat, 1.0);
+      for (int b = 0; b < kBandCount; ++b) rig->set(bandSwitchIndex(b), 1.0);
+      rig->set(kLimSat, 0.25);
+      rig->restart();
+    }
+    EXPECT_EQ(odd.eq.hostRate(), 44100.0) << rate;
+    EXPECT_EQ(odd.eq.lookaheadLength(), reference.eq.lookaheadLength()) << rate;
+    EXPECT_EQ(odd.eq.latencyMs(), reference.eq.latencyMs()) << rate;
+    const Stereo in = test::noise(4000, 0.5);
+    const Stereo expected = test::run(reference.eq, in), got = test::run(odd.eq, in);
+    EXPECT_EQ(got.left, expected.left) << rate;
+    EXPECT_EQ(got.right, expected.right) << rate;
   }
 }
 
@@ -240,11 +265,11 @@ TEST(Equaliser, SwitchingABandOnTheFirstTimeDoesNotRing) {
   Rig rig;
   rig.flat();
   test::run(rig.eq, test::noise(4096, 0.5));
-  rig.set(kHighCutFreq, test::highCutFreqValue(2020));
+  rig.set(kHighCutFreq, highCutFrequencyValue(2020));
   rig.set(kHighCutType, 1.0);
   rig.set(kHighCutSwitch, 1.0);
-  rig.set(kLowShelfGain, test::gainValue(-24));
-  rig.set(kLowShelfQ, test::shelfQValue(1.41));
+  rig.set(kLowShelfGain, squareLawValue(-24));
+  rig.set(kLowShelfQ, shelfQValue(1.41));
   rig.set(kLowShelfSwitch, 1.0);
   const Stereo out = test::run(rig.eq, test::noise(8192, 0.5, 11));
   EXPECT_LT(std::max(test::peakOf(out.left), test::peakOf(out.right)), 2.0);

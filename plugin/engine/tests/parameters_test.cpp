@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "engine_fixture.h"
 
@@ -47,6 +48,51 @@ TEST(Parameters, SkewExponentsMatchTheirMidpoints) {
   EXPECT_NEAR(skewExponent(20, 1000, 1000), 0.820302119051102, 1e-14);
   EXPECT_NEAR(skewExponent(24, 1000, 4000), 0.4332018908372704, 1e-14);
   EXPECT_NEAR(skewExponent(300, 100, 10000), 0.3931989239310927, 1e-14);
+}
+
+// Each inverse rule undoes its forward rule across the parameter's range; the mid values of the
+// skewed rules land on v = 0.5. Programs and typed values are written with these inverses.
+TEST(Parameters, InverseRulesUndoTheForwardRules) {
+  const struct {
+    const char* rule;
+    double (*inverse)(double);
+    double (*forward)(double);
+    std::vector<double> values;
+  } rows[] = {
+      {"Range", [](double p) { return rangeValue(p); }, [](double v) { return 100.0 * rangeFactor(v); },
+       {-150, -100, 0, 100, 150}},
+      {"gains", squareLawValue, squareLawDecibels, {-24, -12, -0.55, 0, 1.25, 7.96, 24}},
+      {"LowCut Freq", lowCutFrequencyValue, lowCutFrequency, {10, 34, 396, 20000}},
+      {"HighCut Freq", highCutFrequencyValue, highCutFrequency, {10, 2020, 9550, 30000}},
+      {"cut Q", cutQValue, cutQ, {0.3536, 0.46, 0.71, 1.41}},
+      {"shelf Q", shelfQValue, shelfQ, {0.355, 0.5, 0.78, 1.41}},
+      {"LowShlf Freq", lowShelfFrequencyValue, lowShelfFrequency, {20, 63, 100, 474, 2000}},
+      {"LowMid Freq", lowMidFrequencyValue, lowMidFrequency, {16, 30, 250, 1250, 16000}},
+      {"Middle Freq", middleFrequencyValue, middleFrequency, {20, 80, 1000, 3500, 20000}},
+      {"HighMid Freq", highMidFrequencyValue, highMidFrequency, {24, 150, 4000, 8260, 24000}},
+      {"HghShlf Freq", highShelfFrequencyValue, highShelfFrequency, {300, 3550, 10000, 30000}},
+      {"LowMid and HighMid Q", lowMidQValue, lowMidQ, {0.05, 0.11, 0.41, 2, 9.61, 20}},
+      {"Middle Q", middleQValue, middleQ, {0.05, 0.08, 0.26, 20}},
+  };
+  for (const auto& row : rows)
+    for (double x : row.values) {
+      const double v = row.inverse(x);
+      EXPECT_GE(v, -1e-12) << row.rule << " " << x;
+      EXPECT_LE(v, 1.0 + 1e-12) << row.rule << " " << x;
+      EXPECT_NEAR(row.forward(v), x, 1e-9 * std::max(1.0, std::abs(x))) << row.rule << " " << x;
+    }
+  for (int mode = kThru; mode <= kSatHard; ++mode) EXPECT_EQ(limSatMode(clampLimSat(limSatValue(mode))), mode);
+
+  const struct {
+    double (*inverse)(double);
+    double mid;
+  } mids[] = {{lowShelfFrequencyValue, 100},  {lowMidFrequencyValue, 250},     {middleFrequencyValue, 1000},
+              {highMidFrequencyValue, 4000},  {highShelfFrequencyValue, 10000}, {shelfQValue, 0.5}};
+  for (const auto& m : mids) EXPECT_NEAR(m.inverse(m.mid), 0.5, 1e-12) << m.mid;
+  EXPECT_NEAR(rangeValue(100), 0.8333333333333334, 1e-15);
+  // Below the lowest Q the roots stay real: 0, not NaN.
+  EXPECT_EQ(shelfQValue(0.3), 0.0);
+  EXPECT_EQ(middleQValue(0.01), 0.0);
 }
 
 TEST(Parameters, NamesAndProperties) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "aeffeditor.h"
+#include "aeffguieditor.h"
 #include "eq_effect.h"
 
 namespace {
@@ -60,7 +60,7 @@ TEST_F(EffectWiring, ResumeSizesTheMetersFromTheHostsLatencyAndBlock) {
     host.blockSize = row.block;
     effect->resume();
     EXPECT_EQ(effect->getEqualiser().meterWriteIndex.load(), row.writeIndex) << row.latency << "/" << row.block;
-    EXPECT_EQ(effect->getEqualiser().peakHoldBlocks, row.holdBlocks) << row.latency << "/" << row.block;
+    EXPECT_EQ(effect->getEqualiser().peakHoldBlocks(), row.holdBlocks) << row.latency << "/" << row.block;
   }
 }
 

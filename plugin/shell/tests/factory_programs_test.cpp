@@ -3,85 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/parameters.h"
 #include "factory_programs.h"
 #include "program_bank.h"
 
 namespace {
-
-// The forward parameter rules: normalised value to engineering value.
-namespace forward {
-double range(double v) { return (3.0 * v - 1.5) * 100.0; }
-int limSat(double v) { return static_cast<int>(8.0 * v); }
-double decibels(double v) { return v >= 0.5 ? 24.0 * std::pow(2.0 * v - 1.0, 2) : -24.0 * std::pow(1.0 - 2.0 * v, 2); }
-double lowCutFrequency(double v) { return 10.0 * std::pow(2000.0, v); }
-double highCutFrequency(double v) { return 10.0 * std::pow(3000.0, v); }
-double cutQ(double v) { return std::pow(4.0, v) / (2.0 * std::sqrt(2.0)); }
-double shelfQ(double v) { return std::pow(4.0, v * v) / (2.0 * std::sqrt(2.0)); }
-double frequency(double base, double span, double k, double v) { return base * std::pow(span, std::pow(v, k)); }
-double lowShlfFrequency(double v) { return frequency(20, 100, 1.516697549907832, v); }
-double lowMidFrequency(double v) { return frequency(16, 1000, 1.3293771407889625, v); }
-double middleFrequency(double v) { return frequency(20, 1000, 0.820302119051102, v); }
-double highMidFrequency(double v) { return frequency(24, 1000, 0.4332018908372704, v); }
-double hghShlfFrequency(double v) { return frequency(300, 100, 0.3931989239310927, v); }
-double sidePeakQ(double v) { return 0.05 * std::pow(400.0, std::pow(v, 1.5166975499078317)); }
-double middleQ(double v) { return 0.05 * std::pow(400.0, std::pow(v, 1.8665548234950293)); }
-}  // namespace forward
-
-struct RoundTrip {
-  const char* rule;
-  std::function<double(double)> toNormalised;
-  std::function<double(double)> toEngineering;
-  std::vector<double> values;
-};
-
-TEST(FactoryPrograms, InverseRulesUndoTheForwardRules) {
-  const RoundTrip rows[] = {
-      {"Range", inverse::range, forward::range, {-150, -100, 0, 100, 150}},
-      {"Gain", inverse::decibels, forward::decibels, {-24, -12, -0.55, 0, 1.25, 7.96, 24}},
-      {"LowCut Freq", [](double f) { return inverse::cutFrequency(EqBand::LowCut, f); }, forward::lowCutFrequency,
-       {10, 34, 396, 20000}},
-      {"HighCut Freq", [](double f) { return inverse::cutFrequency(EqBand::HighCut, f); }, forward::highCutFrequency,
-       {10, 2020, 9550, 30000}},
-      {"cut Q", inverse::cutQ, forward::cutQ, {0.3536, 0.46, 0.71, 1.41}},
-      {"shelf Q", inverse::shelfQ, forward::shelfQ, {0.355, 0.5, 0.78, 1.41}},
-      {"LowShlf Freq", [](double f) { return inverse::bandFrequency(EqBand::LowShlf, f); },
-       forward::lowShlfFrequency, {20, 63, 100, 474, 2000}},
-      {"LowMid Freq", [](double f) { return inverse::bandFrequency(EqBand::LowMid, f); }, forward::lowMidFrequency,
-       {16, 30, 250, 1250, 16000}},
-      {"Middle Freq", [](double f) { return inverse::bandFrequency(EqBand::Middle, f); }, forward::middleFrequency,
-       {20, 80, 1000, 3500, 20000}},
-      {"HighMid Freq", [](double f) { return inverse::bandFrequency(EqBand::HighMid, f); },
-       forward::highMidFrequency, {24, 150, 4000, 8260, 24000}},
-      {"HghShlf Freq", [](double f) { return inverse::bandFrequency(EqBand::HghShlf, f); },
-       forward::hghShlfFrequency, {300, 3550, 10000, 30000}},
-      {"LowMid Q", [](double q) { return inverse::peakQ(EqBand::LowMid, q); }, forward::sidePeakQ,
-       {0.05, 0.41, 9.61, 20}},
-      {"HighMid Q", [](double q) { return inverse::peakQ(EqBand::HighMid, q); }, forward::sidePeakQ, {0.11, 2, 20}},
-      {"Middle Q", [](double q) { return inverse::peakQ(EqBand::Middle, q); }, forward::middleQ, {0.08, 0.26, 20}},
-  };
-  for (const RoundTrip& row : rows)
-    for (double value : row.values) {
-      const double v = row.toNormalised(value);
-      EXPECT_GE(v, -1e-12) << row.rule << " " << value;
-      EXPECT_LE(v, 1.0 + 1e-12) << row.rule << " " << value;
-      EXPECT_NEAR(row.toEngineering(v), value, 1e-9 * std::max(1.0, std::abs(value))) << row.rule << " " << value;
-    }
-  for (int mode = 0; mode < 8; ++mode) EXPECT_EQ(forward::limSat(inverse::limSat(mode)), mode);
-}
-
-TEST(FactoryPrograms, MidValuesSitAtTheMiddleOfTheRange) {
-  EXPECT_NEAR(inverse::bandFrequency(EqBand::LowShlf, 100), 0.5, 1e-12);
-  EXPECT_NEAR(inverse::bandFrequency(EqBand::LowMid, 250), 0.5, 1e-12);
-  EXPECT_NEAR(inverse::bandFrequency(EqBand::Middle, 1000), 0.5, 1e-12);
-  EXPECT_NEAR(inverse::bandFrequency(EqBand::HighMid, 4000), 0.5, 1e-12);
-  EXPECT_NEAR(inverse::bandFrequency(EqBand::HghShlf, 10000), 0.5, 1e-12);
-  EXPECT_NEAR(inverse::shelfQ(0.5), 0.5, 1e-12);
-  EXPECT_NEAR(inverse::range(100), 0.8333333333333334, 1e-15);
-}
 
 class FilledBank : public ::testing::Test {
 protected:
@@ -89,6 +18,11 @@ protected:
   const float* values(int program) const { return bank[program].values; }
   // Slot of parameter index.
   float at(int program, int index) const { return values(program)[programSlotOf(index)]; }
+  // The engineering value the engine derives from it (Range as m x 100).
+  double decoded(int program, int index) const {
+    const double x = lindrel::derivedValue(index, at(program, index));
+    return index == lindrel::kRange ? 100.0 * x : x;
+  }
   ProgramBank bank;
 };
 
@@ -116,52 +50,71 @@ TEST_F(FilledBank, EveryFactoryProgramRunsWithPowerFatAndBothChannels) {
 }
 
 TEST_F(FilledBank, DefaultHoldsThePanelDefaults) {
-  EXPECT_NEAR(forward::range(at(0, 5)), 100, 1e-4);
-  EXPECT_EQ(at(0, 6), 0.0f);
-  EXPECT_EQ(at(0, 7), 0.5f);
-  for (int b = 0; b < kBandCount; ++b) EXPECT_EQ(at(0, 8 + 4 * b), 0.0f) << "band " << b;
-  EXPECT_NEAR(forward::lowCutFrequency(at(0, 9)), 10, 1e-4);
-  EXPECT_NEAR(forward::cutQ(at(0, 10)), 0.71, 1e-6);
-  EXPECT_NEAR(forward::lowMidFrequency(at(0, 17)), 250, 1e-3);
-  EXPECT_NEAR(forward::middleQ(at(0, 22)), 0.26, 1e-6);
-  EXPECT_NEAR(forward::highCutFrequency(at(0, 33)), 30000, 0.1);
-  EXPECT_EQ(at(0, 35), 0.0f);
+  using namespace lindrel;
+  EXPECT_NEAR(decoded(0, kRange), 100, 1e-4);
+  EXPECT_EQ(at(0, kLimSat), 0.0f);
+  EXPECT_EQ(at(0, kOutput), 0.5f);
+  for (int b = 0; b < kBandCount; ++b) EXPECT_EQ(at(0, bandSwitchIndex(b)), 0.0f) << "band " << b;
+  EXPECT_NEAR(decoded(0, kLowCutFreq), 10, 1e-4);
+  EXPECT_NEAR(decoded(0, kLowCutQ), 0.71, 1e-6);
+  EXPECT_NEAR(decoded(0, kLowMidFreq), 250, 1e-3);
+  EXPECT_NEAR(decoded(0, kMiddleQ), 0.26, 1e-6);
+  EXPECT_NEAR(decoded(0, kHighCutFreq), 30000, 0.1);
+  EXPECT_EQ(at(0, kHighCutType), 0.0f);
 }
 
 TEST_F(FilledBank, EnergyDrinkDecodesToItsPanelValues) {
+  using namespace lindrel;
   const int p = 3;
-  EXPECT_EQ(forward::limSat(at(p, 6)), 1);  // VintLim
+  EXPECT_EQ(decoded(p, kLimSat), kVintLim);
   const struct {
     int index;
-    std::function<double(double)> decode;
     double expected;
   } rows[] = {
-      {8, [](double v) { return v; }, 1},      {9, forward::lowCutFrequency, 34},   {10, forward::cutQ, 1.1},
-      {11, [](double v) { return v; }, 0},     {12, [](double v) { return v; }, 0}, {16, [](double v) { return v; }, 1},
-      {17, forward::lowMidFrequency, 172},     {18, forward::sidePeakQ, 0.45},      {19, forward::decibels, 1.5},
-      {21, forward::middleFrequency, 3500},    {22, forward::middleQ, 1.41},        {23, forward::decibels, -2},
-      {25, forward::highMidFrequency, 7830},   {26, forward::sidePeakQ, 0.41},      {27, forward::decibels, 2},
-      {29, forward::hghShlfFrequency, 14000},  {30, forward::shelfQ, 0.5},          {31, forward::decibels, -1},
-      {32, [](double v) { return v; }, 0},
+      {kLowCutSwitch, 1},     {kLowCutFreq, 34},      {kLowCutQ, 1.1},      {kLowCutType, 0},
+      {kLowShelfSwitch, 0},   {kLowMidSwitch, 1},     {kLowMidFreq, 172},   {kLowMidQ, 0.45},
+      {kLowMidGain, 1.5},     {kMiddleFreq, 3500},    {kMiddleQ, 1.41},     {kMiddleGain, -2},
+      {kHighMidFreq, 7830},   {kHighMidQ, 0.41},      {kHighMidGain, 2},    {kHighShelfFreq, 14000},
+      {kHighShelfQ, 0.5},     {kHighShelfGain, -1},   {kHighCutSwitch, 0},
   };
   for (const auto& row : rows)
-    EXPECT_NEAR(row.decode(at(p, row.index)), row.expected, 1e-5 * std::max(1.0, std::abs(row.expected)))
+    EXPECT_NEAR(decoded(p, row.index), row.expected, 1e-5 * std::max(1.0, std::abs(row.expected)))
         << "index " << row.index;
+}
+
+TEST_F(FilledBank, FactoryValuesDecodeThroughTheEngineRules) {
+  // "Telephone" and "Energy drink", band by band through the engine's forward rules.
+  const struct {
+    int program;
+    int index;
+    double expected;
+  } rows[] = {
+      {18, lindrel::kLowCutFreq, 396},      {18, lindrel::kLowCutQ, 0.35},       {18, lindrel::kLowShelfFreq, 474},
+      {18, lindrel::kLowShelfQ, 1.41},      {18, lindrel::kLowShelfGain, -24},   {18, lindrel::kLowMidQ, 9.61},
+      {18, lindrel::kMiddleGain, 7.96},     {18, lindrel::kHighMidGain, -0.55},  {18, lindrel::kHighShelfFreq, 4170},
+      {18, lindrel::kHighCutFreq, 2020},    {3, lindrel::kLimSat, lindrel::kVintLim},
+      {3, lindrel::kMiddleQ, 1.41},         {3, lindrel::kHighMidFreq, 7830},    {44, lindrel::kRange, -1.0},
+      {19, lindrel::kOutput, std::pow(2.0, 2.0)},  // 12 dB is a factor of 4
+  };
+  for (const auto& row : rows)
+    EXPECT_NEAR(lindrel::derivedValue(row.index, at(row.program, row.index)), row.expected,
+                1e-5 * std::max(1.0, std::abs(row.expected)))
+        << "program " << row.program + 1 << " index " << row.index;
 }
 
 TEST_F(FilledBank, VariantsDifferOnlyWhereListed) {
   auto differingIndices = [this](int a, int b) {
     std::vector<int> indices;
-    for (int index = 0; index < EqProgram::kParameterCount; ++index)
+    for (int index = 0; index < lindrel::kParameterCount; ++index)
       if (programSlotOf(index) >= 0 && at(a, index) != at(b, index)) indices.push_back(index);
     return indices;
   };
   EXPECT_EQ(differingIndices(43, 44), std::vector<int>{5});  // Strange 2: Range only
-  EXPECT_NEAR(forward::range(at(44, 5)), -100, 1e-4);
+  EXPECT_NEAR(decoded(44, lindrel::kRange), -100, 1e-4);
   EXPECT_EQ(differingIndices(34, 35), std::vector<int>{17});  // Bottle 2: LowMid Freq
-  EXPECT_NEAR(forward::lowMidFrequency(at(35, 17)), 250, 1e-3);
+  EXPECT_NEAR(decoded(35, lindrel::kLowMidFreq), 250, 1e-3);
   EXPECT_EQ(differingIndices(34, 36), std::vector<int>{25});  // Bottle 3: HighMid Freq
-  EXPECT_NEAR(forward::highMidFrequency(at(36, 25)), 1500, 1e-2);
+  EXPECT_NEAR(decoded(36, lindrel::kHighMidFreq), 1500, 1e-2);
   EXPECT_EQ(differingIndices(29, 31), (std::vector<int>{9, 10}));  // Male 1 against Female 1: LowCut
 }
 

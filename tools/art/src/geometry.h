@@ -1,28 +1,12 @@
 #pragma once
 
+#include "panel_layout.h"
+
 namespace lindrel::art {
 
-// Pixel rectangle with exclusive right and bottom edges, as the editor kit uses them.
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    constexpr int width() const { return right - left; }
-    constexpr int height() const { return bottom - top; }
-    constexpr double centreX() const { return (left + right) * 0.5; }
-    constexpr double centreY() const { return (top + bottom) * 0.5; }
-};
-
-struct Point {
-    int x = 0;
-    int y = 0;
-};
-
-constexpr Rect rectAt(Point topLeft, int width, int height)
-{
-    return {topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height};
-}
+// Pixel rectangles and points as the editor's layout has them (exclusive right and bottom edges).
+using Rect = editor::layout::Rect;
+using Point = editor::layout::Point;
+using editor::layout::rectAt;
 
 }  // namespace lindrel::art

@@ -35,7 +35,7 @@ struct BenchSubject {
 
 std::unique_ptr<BenchSubject> makeSubject(const std::string& path, const PluginSettings& settings, bool mono) {
   auto subject = std::make_unique<BenchSubject>();
-  auto library = PluginLibrary::open(path);
+  auto library = PluginModule::open(path);
   for (int i = 0; i < (mono ? 2 : 1); ++i) {
     auto instance = std::make_unique<PluginInstance>(library);
     instance->setSampleRate(kRate);

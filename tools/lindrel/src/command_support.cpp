@@ -40,7 +40,7 @@ std::string pluginPathFrom(const CommandLine& commandLine, const std::string& op
 }
 
 std::unique_ptr<PluginInstance> openPlugin(const std::string& path) {
-  return std::make_unique<PluginInstance>(PluginLibrary::open(path));
+  return std::make_unique<PluginInstance>(PluginModule::open(path));
 }
 
 int64_t settleFramesFor(double sampleRate) { return std::max<int64_t>(60000, static_cast<int64_t>(sampleRate)); }

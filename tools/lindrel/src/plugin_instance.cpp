@@ -1,6 +1,7 @@
 #include "plugin_instance.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -8,6 +9,12 @@
 
 namespace lindrel::tool {
 namespace {
+
+// The rate as the integer the host interface also carries; a rate that is no number or too large
+// for it (the validation sends such rates on purpose) is 0 there, since converting it would be undefined.
+VstIntPtr wholeHertz(double rate) {
+  return std::isfinite(rate) && std::fabs(rate) < 1e9 ? static_cast<VstIntPtr>(rate) : 0;
+}
 
 // Calls made from inside the entry point come before the host can know the effect record;
 // they are answered for the instance being created on this thread.
@@ -37,7 +44,7 @@ VstIntPtr hostCanDo(const void* ptr) {
 
 }  // namespace
 
-PluginInstance::PluginInstance(std::shared_ptr<PluginLibrary> library) : library_(std::move(library)) {
+PluginInstance::PluginInstance(std::shared_ptr<PluginModule> library) : library_(std::move(library)) {
   instanceBeingCreated = this;
   AEffect* effect = library_->entry()(&PluginInstance::hostCallback);
   instanceBeingCreated = nullptr;
@@ -66,7 +73,7 @@ VstIntPtr PluginInstance::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr va
 void PluginInstance::setSampleRate(double rate) {
   suspend();
   sampleRate_ = rate;
-  dispatch(effSetSampleRate, 0, static_cast<VstIntPtr>(rate), nullptr, static_cast<float>(rate));
+  dispatch(effSetSampleRate, 0, wholeHertz(rate), nullptr, static_cast<float>(rate));
 }
 
 void PluginInstance::setBlockSize(int maximumFrames) {
@@ -194,7 +201,7 @@ VstIntPtr PluginInstance::answer(VstInt32 opcode, VstInt32 index, VstIntPtr valu
       return reinterpret_cast<VstIntPtr>(&timeInfo_);
     }
     case audioMasterTempoAt: return 120 * 10000;
-    case audioMasterGetSampleRate: return static_cast<VstIntPtr>(sampleRate_);
+    case audioMasterGetSampleRate: return wholeHertz(sampleRate_);
     case audioMasterGetBlockSize: return blockSize_;
     case audioMasterGetCurrentProcessLevel:
       if (!processing_) return kVstProcessLevelUser;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin_library.h"
+#include "plugin_module.h"
 #include "vst2_interface.h"
 
 namespace lindrel::tool {
@@ -16,7 +16,7 @@ class PluginInstance {
  public:
   // Calls the entry point and opens the effect at 44100 Hz with blocks of up to 512 frames.
   // Throws ToolError when the plug-in gives no effect or one without the right magic.
-  explicit PluginInstance(std::shared_ptr<PluginLibrary> library);
+  explicit PluginInstance(std::shared_ptr<PluginModule> library);
   ~PluginInstance();
   PluginInstance(const PluginInstance&) = delete;
   PluginInstance& operator=(const PluginInstance&) = delete;
@@ -31,7 +31,7 @@ class PluginInstance {
   int blockSize() const { return blockSize_; }
 
   AEffect& effect() { return *effect_; }
-  const PluginLibrary& library() const { return *library_; }
+  const PluginModule& library() const { return *library_; }
   VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
 
   int numParams() const { return effect_->numParams; }
@@ -76,7 +76,7 @@ class PluginInstance {
   VstIntPtr answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
   void sizeChannelPointers();
 
-  std::shared_ptr<PluginLibrary> library_;
+  std::shared_ptr<PluginModule> library_;
   AEffect* effect_ = nullptr;
   double sampleRate_ = 44100.0;
   int blockSize_ = 512;

@@ -21,13 +21,13 @@ class ValidationContext {
   ValidationContext(std::string pluginPath, unsigned seed);
   // A fresh instance, set up at `rate` and `block`, suspended.
   std::unique_ptr<PluginInstance> newInstance(double rate = 44100.0, int block = 512);
-  std::shared_ptr<PluginLibrary> library();
+  std::shared_ptr<PluginModule> library();
   const std::string& pluginPath() const { return pluginPath_; }
   std::mt19937& random() { return random_; }
 
  private:
   std::string pluginPath_;
-  std::shared_ptr<PluginLibrary> library_;
+  std::shared_ptr<PluginModule> library_;
   std::mt19937 random_;
 };
 

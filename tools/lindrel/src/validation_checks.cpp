@@ -74,7 +74,7 @@ CheckOutcome checkOpenClose(ValidationContext& context) {
   const StereoSignal input = noise(512, 0.5f, context.random());
   // First, before anything holds the library: each load runs its static set-up and tear-down.
   for (int i = 0; i < kReloads; ++i) {
-    PluginInstance instance(PluginLibrary::open(context.pluginPath()));
+    PluginInstance instance(PluginModule::open(context.pluginPath()));
     instance.resume();
     runSignal(instance, input, 512, scan);
   }
@@ -158,6 +158,27 @@ CheckOutcome checkSampleRates(ValidationContext& context) {
     }
   }
   return failures.outcome(std::to_string(std::size(rates)) + " rates from 1000 to 768000 Hz, up to 8 programs each");
+}
+
+// A host bug or a fuzzing host can send a rate that is no number or no rate at all; the plug-in must
+// keep sounding (finite output from finite input), then and after a sane rate comes back.
+CheckOutcome checkUnusableSampleRates(ValidationContext& context) {
+  const double rates[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 0.0, -44100.0, kRate};
+  auto instance = context.newInstance();
+  FailureList failures;
+  const StereoSignal input = noise(static_cast<int64_t>(kRate / 4), 0.5f, context.random());
+  for (const double rate : rates) {
+    instance->setSampleRate(rate);
+    for (const int program : spreadPrograms(instance->numPrograms(), 4)) {
+      instance->suspend();
+      selectProgram(*instance, program);
+      instance->resume();
+      OutputScan scan;
+      runSignal(*instance, input, 512, scan);
+      if (!scan.clean()) failures.add(number(rate) + " Hz, " + programLabel(*instance, program) + ": " + scan.describe());
+    }
+  }
+  return failures.outcome("NaN, infinite, zero and negative rates, then 44100 Hz, up to 4 programs each");
 }
 
 CheckOutcome checkBlockSizes(ValidationContext& context) {
@@ -546,6 +567,7 @@ std::vector<ValidationCheck> validationChecks() {
       {"open and close", "many instances opened, processed and closed", checkOpenClose},
       {"independent instances", "one instance does not change another's output", checkIndependentInstances},
       {"sample rates", "8000 to 384000 Hz and beyond", checkSampleRates},
+      {"unusable sample rates", "NaN, infinite, zero and negative rates", checkUnusableSampleRates},
       {"block sizes", "0 to 8192 frames, no writes past the buffers", checkBlockSizes},
       {"parameter automation", "random changes while processing", checkAutomation},
       {"program changes", "random programs while processing", checkProgramChanges},

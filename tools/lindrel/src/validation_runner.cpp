@@ -39,8 +39,8 @@ void writeAll(int descriptor, const std::string& text) {
 ValidationContext::ValidationContext(std::string pluginPath, unsigned seed)
     : pluginPath_(std::move(pluginPath)), random_(seed) {}
 
-std::shared_ptr<PluginLibrary> ValidationContext::library() {
-  if (!library_) library_ = PluginLibrary::open(pluginPath_);
+std::shared_ptr<PluginModule> ValidationContext::library() {
+  if (!library_) library_ = PluginModule::open(pluginPath_);
   return library_;
 }
 

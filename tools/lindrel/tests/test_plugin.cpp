@@ -87,6 +87,7 @@ void processBlock(AEffect* effect, float** inputs, float** outputs, VstInt32 fra
       if (t->faulty("nan-on-silence") && silent) y = NAN;
       if (t->faulty("denormal-tail") && silent) y = 1e-40f;
       if (t->faulty("infinite-when-loud") && std::fabs(x) > 0.9f) y = INFINITY;
+      if (t->faulty("nan-rate-silences") && std::isnan(t->rate)) y = NAN;
       if (kAccumulate) {
         outputs[c][i] += t->faulty("bad-accumulate") ? 2.0f * y : y;
       } else {

@@ -32,6 +32,7 @@ TEST(LindrelValidate, EachFaultFailsItsCheck) {
       {"nan-on-silence", "silence", "NaN"},
       {"denormal-tail", "silence", "denormal"},
       {"infinite-when-loud", "finite input", "infinite"},
+      {"nan-rate-silences", "unusable sample rates", "nan Hz"},
       {"overrun", "block sizes", "wrote past the end"},
       {"long-name", "texts", "writes past its 32-byte buffer"},
       {"unterminated", "texts", "not terminated within 32 bytes"},

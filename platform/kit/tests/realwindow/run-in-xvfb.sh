@@ -51,11 +51,4 @@ if [ -z "$prefix" ]; then
   exit $?
 fi
 
-export WINEPREFIX=$prefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
-fi
-wine "$@"
+WINEPREFIX=$prefix "$(dirname "$0")/../../../../cmake/wine-run.sh" "$@"

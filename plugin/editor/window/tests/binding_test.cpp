@@ -259,25 +259,25 @@ TEST_F(Binding, TypedEntryIsSentAndShownInItsOwnForm) {
 TEST_F(Binding, ClipClickClearsBothLatchesAndRestartsTheHeldPeaks) {
   auto* left = static_cast<CClipIndicator*>(frame().getView(3));
   auto* right = static_cast<CClipIndicator*>(frame().getView(4));
-  lindrel::Equaliser& eq = effect->getEqualiser();
+  lindrel::editor::PeakHold& hold = editor().peakHold();
   left->setLevels(1.0f, 1.0f);
   left->setLevels(0.0f, 1.0f);  // clipped earlier
   ASSERT_TRUE(left->isLatched());
   right->setLevels(1.0f, 1.0f);  // clipping now
-  eq.heldPeakL = eq.heldPeakR = 0.7;
+  hold.heldPeakL = hold.heldPeakR = 0.7;
   person().press(CPoint(374, 388));
   EXPECT_FALSE(left->isLatched());
   EXPECT_EQ(left->getLight().look(), lindrel::editor::ClipLook::Off);
   EXPECT_EQ(right->getLight().look(), lindrel::editor::ClipLook::Off);
-  EXPECT_EQ(eq.heldPeakL, 0.0);
-  EXPECT_EQ(eq.heldPeakR, 0.0);
+  EXPECT_EQ(hold.heldPeakL, 0.0);
+  EXPECT_EQ(hold.heldPeakR, 0.0);
 
   // Neither latched: the lights stay, the held peaks restart all the same.
   right->setLevels(1.0f, 1.0f);
-  eq.heldPeakL = 0.3;
+  hold.heldPeakL = 0.3;
   person().press(CPoint(265, 388));
   EXPECT_EQ(right->getLight().look(), lindrel::editor::ClipLook::ClippingNow);
-  EXPECT_EQ(eq.heldPeakL, 0.0);
+  EXPECT_EQ(hold.heldPeakL, 0.0);
 }
 
 }  // namespace

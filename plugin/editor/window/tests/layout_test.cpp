@@ -2,6 +2,7 @@
 // creation order (which is also the drawing order), and set up from the effect's parameters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "mode_rocker.h"
 #include "response_display.h"
 #include "strip_knob.h"
+#include "panel_layout.h"
 #include "value_fields.h"
 
 namespace editor_testing {
@@ -48,71 +50,55 @@ struct Row {
   float defaultValue = -1.0f;  // knobs only
 };
 
-void addKnob(std::vector<Row>& rows, long tag, int x, int y, int side, long bitmap, long fieldTag, float defaultValue = 0.5f) {
-  rows.push_back({Kind::Knob, tag, CRect(x, y, x + side, y + side), bitmap, defaultValue});
-  rows.push_back({Kind::Field, fieldTag, CRect(x, y + side, x + side, y + side + 12), 11500});
+namespace layout = lindrel::editor::layout;
+
+CRect kitRect(const layout::Rect& r) { return CRect(r.left, r.top, r.right, r.bottom); }
+
+void addKnob(std::vector<Row>& rows, long tag, const layout::Rect& place, long bitmap, long fieldTag,
+             float defaultValue = 0.5f) {
+  rows.push_back({Kind::Knob, tag, kitRect(place), bitmap, defaultValue});
+  rows.push_back({Kind::Field, fieldTag, kitRect(layout::fieldUnder(place)), layout::kBackgroundBitmap});
 }
 
-void addSwitch(std::vector<Row>& rows, long switchTag, int sx, int sy, long switchBitmap) {
-  rows.push_back({Kind::Button, switchTag, CRect(sx, sy, sx + 26, sy + 19), switchBitmap});
-}
-
-// The layout as the panel's design gives it.
+// The controls in creation order, each with its class, tag and picture, at its place in the layout.
 std::vector<Row> expectedLayout() {
+  using namespace lindrel;
   std::vector<Row> rows = {
-      {Kind::Display, 0, CRect(144, 54, 495, 149), 11500},
-      {Kind::Legend, 39, CRect(124, 50, 142, 152), 11532},
-      {Kind::Legend, 40, CRect(497, 50, 517, 152), 11533},
-      {Kind::Clip, 44, CRect(260, 383, 270, 393), 11520},
-      {Kind::Clip, 44, CRect(369, 383, 379, 393), 11521},
-      {Kind::Rocker, 6, CRect(300, 378, 342, 400), 11514},
-      {Kind::Menu, 45, CRect(300, 400, 341, 411), 11500},
-      {Kind::Lights, 46, CRect(294, 412, 339, 417), 11515},
-      {Kind::Reset, 1, CRect(488, 379, 514, 397), 11518},
-      {Kind::Readout, 0, CRect(121, 378, 171, 388), 11500},
-      {Kind::Readout, 0, CRect(121, 389, 171, 399), 11500},
-      {Kind::ClickArea, 38, CRect(121, 378, 170, 399), 0},
-      {Kind::Button, 0, CRect(45, 379, 73, 399), 11510},
-      {Kind::Button, 4, CRect(86, 379, 114, 399), 11511},
-      {Kind::Button, 2, CRect(226, 379, 254, 399), 11512},
-      {Kind::Button, 3, CRect(389, 379, 417, 399), 11513},
+      {Kind::Display, 0, kitRect(layout::kDisplay), layout::kBackgroundBitmap},
+      {Kind::Legend, kTagScaleLegendLeft, kitRect(layout::kLegendLeft), layout::kLegendLeftBitmap},
+      {Kind::Legend, kTagScaleLegendRight, kitRect(layout::kLegendRight), layout::kLegendRightBitmap},
+      {Kind::Clip, kTagClipIndicator, kitRect(layout::kClipLightLeft), layout::kClipLightLeftBitmap},
+      {Kind::Clip, kTagClipIndicator, kitRect(layout::kClipLightRight), layout::kClipLightRightBitmap},
+      {Kind::Rocker, kLimSat, kitRect(layout::kRocker), layout::kRockerBitmap},
+      {Kind::Menu, kTagLimSatMenu, kitRect(layout::kModeMenu), layout::kBackgroundBitmap},
+      {Kind::Lights, kTagLimSatLights, kitRect(layout::kModeLights), layout::kModeLightsBitmap},
+      {Kind::Reset, kResetAll, kitRect(layout::kReset), layout::kResetBitmap},
+      {Kind::Readout, 0, kitRect(layout::kLatencyMs), layout::kBackgroundBitmap},
+      {Kind::Readout, 0, kitRect(layout::kLatencySamples), layout::kBackgroundBitmap},
+      {Kind::ClickArea, kTagLatencyArea, kitRect(layout::kLatencyClick), 0},
+      {Kind::Button, kPower, kitRect(layout::kPower), layout::kPowerBitmap},
+      {Kind::Button, kFat, kitRect(layout::kFat), layout::kFatBitmap},
+      {Kind::Button, kLeft, kitRect(layout::kLeft), layout::kLeftBitmap},
+      {Kind::Button, kRight, kitRect(layout::kRight), layout::kRightBitmap},
   };
-  addKnob(rows, 5, 537, 75, 55, 11561, 47, 0.8333333f);
-  addKnob(rows, 7, 564, 370, 35, 11562, 48);
-
-  // LowCut: switch, type button, Freq and Q.
-  addSwitch(rows, 8, 63, 182, 11540);
-  rows.push_back({Kind::Button, 11, CRect(46, 311, 72, 331), 11542});
-  addKnob(rows, 9, 40, 220, 35, 11541, 49, 0.0f);
-  addKnob(rows, 10, 74, 261, 35, 11541, 50);
-  // The five gain bands: switch, Freq, Q, Gain.
-  const struct {
-    long switchTag;
-    int sx, sy;
-    long switchBitmap, knobBitmap;
-    int fx, fy, qx, qy, gx, gy;
-    long firstField;
-  } bands[] = {
-      {12, 144, 182, 11543, 11544, 122, 220, 156, 261, 122, 302, 51},
-      {16, 226, 182, 11546, 11547, 203, 220, 237, 261, 203, 302, 54},
-      {20, 308, 182, 11548, 11549, 285, 220, 319, 261, 285, 302, 57},
-      {24, 389, 182, 11550, 11551, 367, 220, 401, 261, 367, 302, 60},
-      {28, 471, 182, 11552, 11553, 448, 220, 482, 261, 448, 302, 63},
-  };
-  for (const auto& b : bands) {
-    addSwitch(rows, b.switchTag, b.sx, b.sy, b.switchBitmap);
-    addKnob(rows, b.switchTag + 1, b.fx, b.fy, 35, b.knobBitmap, b.firstField);
-    addKnob(rows, b.switchTag + 2, b.qx, b.qy, 35, b.knobBitmap, b.firstField + 1);
-    addKnob(rows, b.switchTag + 3, b.gx, b.gy, 35, b.knobBitmap, b.firstField + 2);
+  addKnob(rows, kRange, layout::kRangeKnob, layout::kRangeKnobBitmap, layout::kRangeFieldTag, 0.8333333f);
+  addKnob(rows, kOutput, layout::kOutputKnob, layout::kOutputKnobBitmap, layout::kOutputFieldTag);
+  // Each band: its switch, its type button (cut bands), then its knobs with their fields.
+  for (const layout::Band& band : layout::kBands) {
+    rows.push_back({Kind::Button, band.switchParameter, kitRect(layout::bandSwitch(band)), band.switchBitmap});
+    if (layout::hasTypeButton(band))
+      rows.push_back({Kind::Button, band.typeParameter, kitRect(layout::typeButton(band)), band.typeBitmap});
+    for (int k = 0; k < 3; ++k)
+      if (band.knobs[k].parameter >= 0)
+        addKnob(rows, band.knobs[k].parameter, layout::bandKnob(band, k), band.knobBitmap, band.knobs[k].fieldTag,
+                band.knobs[k].defaultValue);
   }
-  // HighCut: switch, type button, Freq and Q.
-  addSwitch(rows, 32, 552, 182, 11554);
-  rows.push_back({Kind::Button, 35, CRect(535, 311, 561, 331), 11556});
-  addKnob(rows, 33, 530, 220, 35, 11555, 66, 1.0f);
-  addKnob(rows, 34, 564, 261, 35, 11555, 67);
-
-  rows.push_back({Kind::About, 41, CRect(34, 88, 108, 168), 11580});
+  rows.push_back({Kind::About, kTagAboutSplash, kitRect(layout::kAboutClick), layout::kAboutBitmap});
   return rows;
+}
+
+bool overlap(const CRect& a, const CRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 class Layout : public ::testing::Test, protected EditorFixture {};
@@ -157,8 +143,63 @@ TEST_F(Layout, EveryControlAtItsPlaceInCreationOrder) {
     }
   }
   // The clip indicators' readouts lie under their lights.
-  EXPECT_EQ(static_cast<CClipIndicator*>(frame().getView(3))->getReadoutRect(), CRect(244, 402, 286, 414));
-  EXPECT_EQ(static_cast<CClipIndicator*>(frame().getView(4))->getReadoutRect(), CRect(353, 402, 395, 414));
+  EXPECT_EQ(static_cast<CClipIndicator*>(frame().getView(3))->getReadoutRect(), kitRect(layout::kPeakReadoutLeft));
+  EXPECT_EQ(static_cast<CClipIndicator*>(frame().getView(4))->getReadoutRect(), kitRect(layout::kPeakReadoutRight));
+}
+
+// What a table cannot restate: the places fit together and the pictures fit their places.
+TEST_F(Layout, PlacesFitTheBackgroundAndEachOther) {
+  open();
+  const CRect panel(0, 0, layout::kWidth, layout::kHeight);
+  std::vector<CControl*> controls;
+  for (long i = 0; i < frame().getNbViews(); ++i) controls.push_back(dynamic_cast<CControl*>(frame().getView(i)));
+  for (CControl* c : controls) {
+    const CRect r = c->getViewSize();
+    EXPECT_TRUE(r.left >= panel.left && r.top >= panel.top && r.right <= panel.right && r.bottom <= panel.bottom)
+        << "tag " << c->getTag() << " leaves the background";
+    EXPECT_GT(r.width(), 0) << c->getTag();
+    EXPECT_GT(r.height(), 0) << c->getTag();
+  }
+  // No two controls share a pixel, but the latency click area lies over its two readouts, and the
+  // Q knob, 34 pixels right of its 35-pixel neighbours, covers one column of their fields.
+  for (std::size_t a = 0; a < controls.size(); ++a)
+    for (std::size_t b = a + 1; b < controls.size(); ++b) {
+      const CRect ra = controls[a]->getViewSize(), rb = controls[b]->getViewSize();
+      const bool clickOverReadout = controls[b]->getTag() == kTagLatencyArea || controls[a]->getTag() == kTagLatencyArea;
+      if (clickOverReadout && (isKind(controls[a], Kind::Readout) || isKind(controls[b], Kind::Readout))) continue;
+      const bool fieldAndKnob = (isKind(controls[a], Kind::Field) && isKind(controls[b], Kind::Knob)) ||
+                                (isKind(controls[a], Kind::Knob) && isKind(controls[b], Kind::Field));
+      const CCoord sharedColumns = std::min(ra.right, rb.right) - std::max(ra.left, rb.left);
+      if (fieldAndKnob && sharedColumns <= layout::kBandKnobSide - layout::kQKnobOffset) continue;
+      EXPECT_FALSE(overlap(ra, rb)) << "tags " << controls[a]->getTag() << " and " << controls[b]->getTag();
+    }
+  // Every knob has its field right under it, as wide as the knob.
+  for (CControl* c : controls) {
+    if (!isKind(c, Kind::Knob)) continue;
+    const CRect knob = c->getViewSize();
+    bool found = false;
+    for (CControl* f : controls)
+      if (isKind(f, Kind::Field) && f->getViewSize() == CRect(knob.left, knob.bottom, knob.right, knob.bottom + 12))
+        found = true;
+    EXPECT_TRUE(found) << "knob " << c->getTag() << " has no field under it";
+  }
+  // The art's frames are where the controls are: a knob strip is one knob wide and 51 knobs high,
+  // a button picture holds its two states at the button's size, every other picture covers its control.
+  for (CControl* c : controls) {
+    CBitmap* picture = c->getBackground();
+    if (!picture || picture->getResourceID() == layout::kBackgroundBitmap) continue;
+    const CRect r = c->getViewSize();
+    if (isKind(c, Kind::Knob)) {
+      EXPECT_EQ(picture->getWidth(), r.width()) << "knob " << c->getTag();
+      EXPECT_EQ(picture->getHeight(), layout::kKnobFrames * r.height()) << "knob " << c->getTag();
+    } else if (isKind(c, Kind::Button)) {
+      EXPECT_EQ(picture->getWidth(), r.width()) << "button " << c->getTag();
+      EXPECT_EQ(picture->getHeight(), 2 * r.height()) << "button " << c->getTag();
+    } else {
+      EXPECT_GE(picture->getWidth(), r.width()) << "tag " << c->getTag();
+      EXPECT_GE(picture->getHeight(), r.height()) << "tag " << c->getTag();
+    }
+  }
 }
 
 TEST_F(Layout, ControlsOpenWithTheEffectsValues) {

@@ -84,7 +84,7 @@ TEST_F(Lifecycle, IdleFeedsTheMetersFromTheRings) {
   idle();  // draws it
   EXPECT_EQ(clip(0).getLight().look(), lindrel::editor::ClipLook::ClippingNow);
   EXPECT_EQ(clip(1).getLight().look(), lindrel::editor::ClipLook::Off);
-  EXPECT_NEAR(effect->getEqualiser().heldPeakR, 0.5, 1e-6);
+  EXPECT_NEAR(editor().peakHold().heldPeakR, 0.5, 1e-6);
   EXPECT_NEAR(clip(1).getLight().currentPeak, 0.5, 1e-6);
   EXPECT_TRUE(clip(0).isDirty()) << "marked again for the next idle's redraw";
   // A quiet block: clipped earlier, kept until clicked.

@@ -18,6 +18,7 @@
 
 #include "engine/band_set.h"
 #include "engine/engine_host.h"
+#include "engine/meter_ring.h"
 #include "engine/output_stage.h"
 #include "engine/oversampler.h"
 #include "engine/parameters.h"
@@ -25,8 +26,9 @@
 namespace lindrel {
 
 struct AudioSection;
-
-constexpr int kMeterRingSize = 256;
+struct BlockBuffers;
+struct ChainLanes;
+struct Pair;
 
 class Equaliser {
  public:
@@ -59,7 +61,7 @@ class Equaliser {
   void process(const float* const* inputs, float* const* outputs, int frames);  // adds to outputs
 
   int latencySamples() const;
-  double latencyMs() const;  // at the stored host rate (44100 when outside 20000 .. 200000)
+  double latencyMs() const;  // at the stored host rate (44100 when not a number or outside 20000 .. 200000)
 
   // --- State for the editor and the effect ---
   bool powerOn() const { return powerOn_.load(std::memory_order_relaxed) != 0; }
@@ -74,8 +76,8 @@ class Equaliser {
   const double (&bandCurves)[kBandCount][kCurvePoints];
   const double (&totalCurve)[kCurvePoints];
 
-  // Meter rings: written by the audio thread at the end of every block, read by the editor up to
-  // meterPublishIndex.
+  // Meter rings: written by the audio thread alone (at the end of every block, and zeroed at the start
+  // of the first block after suspend), read by the editor up to meterPublishIndex.
   double peakHistoryL[kMeterRingSize] = {};
   double peakHistoryR[kMeterRingSize] = {};
   double clipHistoryL[kMeterRingSize] = {};
@@ -85,10 +87,10 @@ class Equaliser {
   std::atomic<int> meterReadIndex{1};
   std::atomic<double> blockPeakL{0.0};
   std::atomic<double> blockPeakR{0.0};
-  // Peak hold, kept here for the editor; the engine only sets them at suspend and resume.
-  int peakHoldBlocks = 100;
-  double heldPeakL = 0.0, heldPeakR = 0.0;
-  int holdCountL = 0, holdCountR = 0;
+  // The editor's peak hold lasts this many blocks: 100 after suspend, two seconds' worth after resume.
+  int peakHoldBlocks() const { return peakHoldBlocks_.load(std::memory_order_relaxed); }
+  // Counts the suspends and resumes; the editor restarts its held peaks when it changes.
+  std::uint32_t meterRestarts() const { return meterRestarts_.load(std::memory_order_acquire); }
 
   // --- For tests and measurements ---
   // false runs every chain one channel at a time even where both channels could share vectors.
@@ -99,11 +101,24 @@ class Equaliser {
   const OutputStage& outputStage() const { return stage_; }
 
  private:
+  // One block: the requests and new targets, then the bypass or the processing, then the meters.
   template <bool Accumulate>
   void processBlock(const float* const* inputs, float* const* outputs, int frames);
+  template <bool Accumulate>
+  Pair passThrough(const BlockBuffers& buffers, int frames);
+  template <bool Accumulate>
+  Pair processPowered(const BlockBuffers& buffers, int frames);
+  void refreshStageCoefficients();
+  void planChain(ChainLanes& chain, bool second);
+  void loadChain(ChainLanes& chain);
+  void runChainOn(ChainLanes& chain, double* stream, int length);
+  void storeChain(const ChainLanes& chain);
   void applyRequests();
   void refreshTargets();
   void clearProcessingState();
+  void clearMeters();
+  void recordMeters(double peakL, double peakR);
+  void restartPeakHold(int blocks);
   bool processingStateFinite() const;
 
   double value(int index) const { return values_[index].load(std::memory_order_relaxed); }
@@ -135,6 +150,8 @@ class Equaliser {
   std::atomic<bool> vectorPath_{true};
   std::atomic<bool> wideVectors_{true};
   std::atomic<std::uint32_t> pending_{0};
+  std::atomic<int> peakHoldBlocks_{100};
+  std::atomic<std::uint32_t> meterRestarts_{0};
 
   // Targets published to the audio thread, each band under a sequence count (odd while writing).
   struct Published {

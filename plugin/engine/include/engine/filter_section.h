@@ -2,6 +2,8 @@
 // One second-order section: its design per FilterType, the per-sample coefficient glide and the
 // difference equation, and its magnitude response.
 
+#include "engine/host_rate.h"
+
 namespace lindrel {
 
 enum class FilterType { HighPass, LowShelf, Peak, HighShelf, LowPass };
@@ -18,9 +20,6 @@ struct SectionState {
 
   void clearHistory() { xin = x1 = x2 = y = y1 = y2 = 0.0; }
 };
-
-// Sampling rates outside this range count as 44100 for the step and clamp decisions.
-double validatedRate(double rate);
 
 class FilterSection {
  public:

@@ -76,6 +76,23 @@ double scaleFactor(double v);                // 0.2, 0.5 or 1.0
 // k = ln(ln(mid/base) / ln(span)) / ln(0.5), so that v = 0.5 gives mid.
 double skewExponent(double base, double span, double mid);
 
+// --- Inverse rules: the normalised value v that gives an engineering value x, each the exact inverse
+// of its forward rule above for x inside that rule's range (programs and typed values use them) ---
+double rangeValue(double percent);           // from m x 100
+double limSatValue(int mode);                // mode / 8
+double squareLawValue(double db);            // Output and the band gains
+double lowCutFrequencyValue(double hz);
+double highCutFrequencyValue(double hz);
+double cutQValue(double q);                  // may lie a hair below 0 for Q just under 1 / (2 sqrt 2)
+double shelfQValue(double q);
+double lowShelfFrequencyValue(double hz);
+double lowMidFrequencyValue(double hz);
+double middleFrequencyValue(double hz);
+double highMidFrequencyValue(double hz);
+double highShelfFrequencyValue(double hz);
+double lowMidQValue(double q);               // also HighMid
+double middleQValue(double q);
+
 // Derived value of parameter index for a stored normalised value (Cut/shelf frequencies in Hz, Q,
 // gains in dB, factors, flags). FAT and ResetAll give 0 here; the engine fills in what depends on state.
 double derivedValue(int index, double v);

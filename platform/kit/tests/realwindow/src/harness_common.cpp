@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdlib>
 #include <thread>
 #include <utility>
@@ -7,6 +8,24 @@
 #include "realwindow/harness.h"
 
 namespace realwindow {
+
+namespace {
+// The host window's own fill, RGB(80, 80, 80), where nothing has painted yet.
+constexpr std::uint32_t kHostFill = 0x505050u;
+}  // namespace
+
+bool HostWindow::runUntilPainted(const std::function<void()>& idle, Point painted, std::chrono::milliseconds timeout) {
+  kit::PixelBuffer last;
+  return runUntil(
+      [&] {
+        kit::PixelBuffer now = picture();
+        const bool done = !now.pixels.empty() && now.pixels == last.pixels &&
+                          (now.at(painted.x, painted.y) & 0xFFFFFFu) != kHostFill;
+        last = std::move(now);
+        return done;
+      },
+      timeout, idle);
+}
 
 std::string savePicture(const kit::PixelBuffer& picture, const std::string& name) {
   const char* folder = std::getenv("REALWINDOW_PICTURES");
@@ -22,10 +41,10 @@ Input::Input() : impl(std::make_unique<Impl>()) {}
 Input::~Input() = default;
 
 bool Input::waitFor(const std::function<bool()>& condition, const std::string& what) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  const auto deadline = std::chrono::steady_clock::now() + kWindowSystemPatience;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) {
-      error = "the window system did not show " + what + " within 3 s";
+      error = "the window system did not show " + what + " within " + std::to_string(kWindowSystemPatience.count()) + " s";
       return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -187,7 +187,7 @@ bool InputPlatform::runXdotool(const std::vector<std::string>& arguments, std::s
   }
   if (process.hThread) CloseHandle(process.hThread);
   if (process.hProcess) CloseHandle(process.hProcess);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + kWindowSystemPatience;
   for (;;) {
     if (FILE* file = std::fopen(windowsDone.c_str(), "r")) {
       int status = -1;
@@ -201,7 +201,7 @@ bool InputPlatform::runXdotool(const std::vector<std::string>& arguments, std::s
       }
     }
     if (std::chrono::steady_clock::now() > deadline) {
-      error = "xdotool did not finish within 5 s: " + arguments.front();
+      error = "xdotool did not finish in time: " + arguments.front();
       return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -80,12 +80,12 @@ HostWindow::HostWindow(int width, int height, const char* title) : impl(std::mak
   XStoreName(display, impl->window, title);
   XSelectInput(display, impl->window, StructureNotifyMask);
   XMapWindow(display, impl->window);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + kWindowSystemPatience;
   for (;;) {
     XEvent event;
     if (XCheckTypedWindowEvent(display, impl->window, MapNotify, &event)) break;
     if (std::chrono::steady_clock::now() > deadline) {
-      std::fprintf(stderr, "realwindow: the host window was not mapped within 5 s\n");
+      std::fprintf(stderr, "realwindow: the host window was not mapped in time\n");
       XDestroyWindow(display, impl->window);
       impl->window = 0;
       break;

@@ -108,8 +108,9 @@ protected:
     ASSERT_EQ(dispatch(effEditOpen, 0, 0, host->parentPointer()), 1);
     settle();
   }
-  void settle() { host->runFor(300ms, [this] { idle(); }); }
-  bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 8s) {
+  // Idles until the editor's window has painted and stays the same from one idle to the next.
+  void settle() { EXPECT_TRUE(host->runUntilPainted([this] { idle(); })) << "the editor did not finish painting"; }
+  bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = realwindow::kWindowSystemPatience) {
     return host->runUntil(done, timeout, [this] { idle(); }, 40);
   }
   void act(std::function<bool(realwindow::Input&)> steps) { person.act(std::move(steps)); }
@@ -205,8 +206,7 @@ TEST_F(PluginWindow, TypedValueIsSentAndShownInItsOwnForm) {
 TEST_F(PluginWindow, ClosingAndOpeningAgainGivesTheSameWindow) {
   const kit::PixelBuffer first = host->picture();
   dispatch(effEditClose);
-  host->runFor(200ms);
-  EXPECT_EQ(host->childSize().width, 0) << "the editor's window is gone";
+  EXPECT_TRUE(runUntil([this] { return host->childSize().width == 0; })) << "the editor's window is gone";
   openEditor();
   const kit::PixelBuffer second = host->picture();
   realwindow::savePicture(second, "editor-reopened.png");

@@ -31,6 +31,10 @@
 
 namespace realwindow {
 
+// How long the window system may take to show a step or a picture. Waits end as soon as the
+// condition holds, so this only bounds a hang; it is generous for slow and sanitized machines.
+inline constexpr std::chrono::seconds kWindowSystemPatience{60};
+
 struct Point {
   int x = 0;
   int y = 0;
@@ -73,8 +77,12 @@ public:
   // idleMs until done() holds or the time is up; false on time-out.
   bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout,
                 const std::function<void()>& idle = {}, int idleMs = 20);
-  // Serves the window system for a while (settling).
+  // Serves the window system for a while.
   void runFor(std::chrono::milliseconds duration, const std::function<void()>& idle = {});
+  // Serves the window system and idles until the window has painted: two pictures in a row are
+  // the same and the host's empty fill is gone from the given point. False on time-out.
+  bool runUntilPainted(const std::function<void()>& idle, Point painted = Point{2, 2},
+                       std::chrono::milliseconds timeout = kWindowSystemPatience);
 
   // The client area as the screen shows it, child windows included.
   kit::PixelBuffer picture() const;

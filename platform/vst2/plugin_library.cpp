@@ -26,7 +26,10 @@ PluginEntry PluginLibrary::entry(const char* name) const {
 
 PluginLibrary::PluginLibrary(const std::string& path) {
   handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) lastError = dlerror();
+  if (!handle) {
+    const char* reason = dlerror();
+    lastError = reason ? reason : "dlopen failed";
+  }
 }
 
 PluginLibrary::~PluginLibrary() {

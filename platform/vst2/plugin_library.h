@@ -1,4 +1,5 @@
-// Loads the built plug-in file the way a host does and finds its entry.
+// Loads a plug-in file the way a host does (LoadLibrary or dlopen) and finds its entry points;
+// the one loader of the test hosts and the lindrel tool.
 #pragma once
 
 #include <string>
