@@ -3,14 +3,14 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh || exit 1
+source tools/build_steps.sh
 
 jobs=$(nproc)
 passed=0; failed=0; status=0
 for preset in linux win32; do
   echo "== $preset: configure and build"
   mkdir -p build
-  if ! { cmake --preset "$preset" && cmake --build --preset "$preset" -j "$jobs"; } >"build/$preset-build.log" 2>&1; then
-    tail -n 60 "build/$preset-build.log"
+  if ! build_preset "$preset" "$jobs" "build/$preset-build.log"; then
     echo "== $preset: build failed"
     status=1; failed=$((failed + 1)); continue
   fi
