@@ -37,10 +37,6 @@ constexpr VstInt32 kOurUniqueId = static_cast<VstInt32>((static_cast<uint32_t>('
 constexpr int kOurParameterCount = 37;
 constexpr int kOurResetAll = 1;
 
-bool isOurEqualiser(PluginInstance& instance) {
-  return instance.effect().uniqueID == kOurUniqueId && instance.numParams() == kOurParameterCount;
-}
-
 const editor::ValueField* fieldForParameter(int index) {
   for (const auto& field : editor::valueFields()) {
     if (field.parameter == index) return &field;
@@ -130,6 +126,10 @@ float fromDisplayText(PluginInstance& instance, int index, const std::string& na
 }
 
 }  // namespace
+
+bool isOurEqualiser(PluginInstance& instance) {
+  return instance.effect().uniqueID == kOurUniqueId && instance.numParams() == kOurParameterCount;
+}
 
 std::vector<std::string> qualifiedParameterNames(const std::vector<std::string>& names) {
   std::map<std::string, int> uses;

@@ -33,4 +33,10 @@ std::optional<TypedValue> parseTypedValue(const std::string& text);
 // range for anything else. Matching a word may try values on the parameter; it is put back.
 float normalisedValueFor(PluginInstance& instance, int index, const std::string& name, const std::string& text);
 
+// Whether the instance is our equaliser, whose parameter layout the tool knows.
+bool isOurEqualiser(PluginInstance& instance);
+
+// Our equaliser's seven band switches, low cut to high cut.
+inline constexpr int kOurBandSwitches[] = {8, 12, 16, 20, 24, 28, 32};
+
 }  // namespace lindrel::tool
