@@ -10,13 +10,24 @@
 
 using namespace lindrel::tool;
 
+#ifndef LINDREL_VERSION
+#define LINDREL_VERSION "unknown"
+#endif
+
 int main(int argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+      std::strcmp(argv[1], "help") == 0) {
+    if (argc >= 3 && std::strcmp(argv[1], "help") == 0 && printCommandUsage(argv[2], stdout)) return 0;
     printUsage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
   }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("lindrel %s, the host tool of Orvik Lindrel\n", LINDREL_VERSION);
+    return 0;
+  }
   const std::string command = argv[1];
   const std::vector<std::string> arguments(argv + 2, argv + argc);
+  if (asksForHelp(arguments) && printCommandUsage(command, stdout)) return 0;
   try {
     if (command == "info") return runInfo(arguments);
     if (command == "process") return runProcess(arguments);
