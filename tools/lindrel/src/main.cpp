@@ -39,6 +39,9 @@ int main(int argc, char** argv) {
     if (command == "edit") return runEdit(arguments);
     if (command == "preset") return runPreset(arguments);
     throw UsageError("unknown command \"" + command + "\"");
+  } catch (const Interrupted& interrupted) {
+    std::fprintf(stderr, "lindrel: interrupted; the unfinished output was removed\n");
+    return 128 + interrupted.signalNumber();
   } catch (const UsageError& error) {
     std::fprintf(stderr, "lindrel: %s (see lindrel --help)\n", error.what());
     return 2;
