@@ -102,7 +102,7 @@ TEST(LindrelProcess, OutputIsAlignedSameLengthAndKeepsTheFormat) {
       const AudioFile processed = readFile(output);
       EXPECT_EQ(processed.sampleRate, c.sampleRate) << c.name;
       EXPECT_EQ(processed.format, c.format) << c.name;
-      EXPECT_EQ(processed.channels, 2) << c.name;
+      EXPECT_EQ(processed.channels, c.channels) << c.name;
       EXPECT_EQ(processed.frames(), original.frames()) << c.name;
       EXPECT_LE(largestError(original, processed, gain), c.tolerance) << c.name << ", program " << program;
     }
