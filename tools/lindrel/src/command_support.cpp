@@ -1,12 +1,12 @@
 #include "command_support.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
-#include <unistd.h>
+#include <fstream>
 
+#include "executable_path.h"
 #include "offline_render.h"
-#include "output_path.h"
+#include "path_names.h"
 #include "tool_error.h"
 
 #ifndef LINDREL_DEFAULT_PLUGIN
@@ -16,23 +16,29 @@
 namespace lindrel::tool {
 namespace {
 
-bool fileExists(const std::string& path) { return !path.empty() && access(path.c_str(), R_OK) == 0; }
+bool fileExists(const std::string& path) { return !path.empty() && std::ifstream(path).good(); }
+
+#ifdef _WIN32
+constexpr const char* kOurPluginFile = "Orvik_Lindrel.dll";
+#else
+constexpr const char* kOurPluginFile = "Orvik_Lindrel.so";
+#endif
 
 // build/<preset>/tools/lindrel/lindrel -> build/<preset>/plugin/shell/Orvik_Lindrel.so
 std::string pluginBesideExecutable() {
-  char executable[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
-  if (length <= 0) return {};
-  executable[length] = '\0';
-  return folderOf(folderOf(folderOf(executable))) + "/plugin/shell/Orvik_Lindrel.so";
+  const std::string executable = executablePath();
+  if (executable.empty()) return {};
+  return folderOf(folderOf(folderOf(executable))) + "/plugin/shell/" + kOurPluginFile;
 }
 
 }  // namespace
 
 std::string pluginPathFrom(const CommandLine& commandLine, const std::string& option) {
   if (const auto given = commandLine.value(option)) return *given;
-  if (fileExists(LINDREL_DEFAULT_PLUGIN)) return LINDREL_DEFAULT_PLUGIN;
   const std::string beside = pluginBesideExecutable();
+#ifndef _WIN32
+  if (fileExists(LINDREL_DEFAULT_PLUGIN)) return LINDREL_DEFAULT_PLUGIN;
+#endif
   if (fileExists(beside)) return beside;
   throw ToolError(std::string("no plug-in given and none built at ") +
                   (*LINDREL_DEFAULT_PLUGIN != '\0' ? LINDREL_DEFAULT_PLUGIN : beside.c_str()) +

@@ -7,6 +7,9 @@
 #include "command_support.h"
 #include "commands.h"
 #include "tool_error.h"
+#ifndef _WIN32
+#include "wine_delegation.h"
+#endif
 
 using namespace lindrel::tool;
 
@@ -29,15 +32,25 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 2, argv + argc);
   if (asksForHelp(arguments) && printCommandUsage(command, stdout)) return 0;
   try {
+#ifndef _WIN32
+    if (const auto windowsTool = windowsToolFor(command, arguments)) return runUnderWine(*windowsTool, command, arguments);
+#endif
     if (command == "info") return runInfo(arguments);
-    if (command == "process") return runProcess(arguments);
-    if (command == "response") return runResponse(arguments);
     if (command == "bench") return runBench(arguments);
     if (command == "validate") return runValidate(arguments);
+#ifndef _WIN32
+    if (command == "process") return runProcess(arguments);
+    if (command == "response") return runResponse(arguments);
     if (command == "demo") return runDemo(arguments);
     if (command == "editor") return runEditor(arguments);
     if (command == "edit") return runEdit(arguments);
     if (command == "preset") return runPreset(arguments);
+#else
+    if (command == "process" || command == "response" || command == "demo" || command == "editor" ||
+        command == "edit" || command == "preset") {
+      throw UsageError("lindrel.exe runs info, validate and bench; " + command + " is in the Linux lindrel");
+    }
+#endif
     throw UsageError("unknown command \"" + command + "\"");
   } catch (const Interrupted& interrupted) {
     std::fprintf(stderr, "lindrel: interrupted; the unfinished output was removed\n");
