@@ -127,6 +127,22 @@ float fromDisplayText(PluginInstance& instance, int index, const std::string& na
 
 }  // namespace
 
+std::string settingsAsOptions(std::optional<int> program, const std::vector<float>& before,
+                              const std::vector<float>& after, const std::vector<std::string>& qualifiedNames) {
+  std::string options = program ? "--program " + std::to_string(*program + 1) : std::string();
+  for (size_t i = 0; i < after.size() && i < qualifiedNames.size(); ++i) {
+    if (i < before.size() && before[i] == after[i]) continue;
+    char value[32];
+    std::snprintf(value, sizeof value, "%.9g", static_cast<double>(after[i]));
+    // Quoted for the shell; a name with a quote or an equals sign goes by its index.
+    const std::string& name = qualifiedNames[i];
+    const bool plain = !name.empty() && name.find_first_of("'=") == std::string::npos;
+    const std::string parameter = plain ? name : std::to_string(i);
+    options += (options.empty() ? "" : " ") + std::string("--set '") + parameter + "=" + value + "'";
+  }
+  return options;
+}
+
 bool isOurEqualiser(PluginInstance& instance) {
   return instance.effect().uniqueID == kOurUniqueId && instance.numParams() == kOurParameterCount;
 }

@@ -33,6 +33,12 @@ std::optional<TypedValue> parseTypedValue(const std::string& text);
 // range for anything else. Matching a word may try values on the parameter; it is put back.
 float normalisedValueFor(PluginInstance& instance, int index, const std::string& name, const std::string& text);
 
+// Command-line options that give the `after` settings again: "--program N" when a program is
+// named, then "--set 'NAME=VALUE'" for every parameter that differs from `before`, the value
+// normalised and exact. Empty when nothing changed.
+std::string settingsAsOptions(std::optional<int> program, const std::vector<float>& before,
+                              const std::vector<float>& after, const std::vector<std::string>& qualifiedNames);
+
 // Whether the instance is our equaliser, whose parameter layout the tool knows.
 bool isOurEqualiser(PluginInstance& instance);
 
