@@ -130,7 +130,10 @@ AudioFileWriter::AudioFileWriter(const std::string& path, int sampleRate, int fo
   if (integer_) {
     // Integer files clip loud samples rather than wrapping them around; float files keep them.
     sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    if (dither) ditherStep_ = 1.0f / static_cast<float>(1L << (bits - 1));
+    // libsndfile's own conversion rounds down; up to 24 bits the samples are rounded here to
+    // exact steps, which it then keeps. Wider steps are finer than a float's precision.
+    if (bits <= 24) steps_ = static_cast<double>(1L << (bits - 1));
+    if (dither && steps_ > 0.0) ditherStep_ = static_cast<float>(1.0 / steps_);
   }
 }
 
@@ -146,11 +149,17 @@ void AudioFileWriter::write(const float* left, const float* right, int64_t frame
     const float frame[2] = {left[i], right[i]};
     for (size_t c = 0; c < channels; ++c) {
       float sample = frame[c];
+      peak_ = std::max(peak_, std::fabs(sample));
       // Triangular dither of one step peak, the difference of two uniform variables.
       if (ditherStep_ > 0.0f) sample += ditherStep_ * (uniform(random_) - uniform(random_));
-      const float magnitude = std::fabs(sample);
-      peak_ = std::max(peak_, magnitude);
-      if (integer_ && magnitude > 1.0f) ++clipped_;
+      if (steps_ > 0.0) {
+        const double step = std::nearbyint(static_cast<double>(sample) * steps_);
+        const double clipped = std::clamp(step, -steps_, steps_ - 1.0);
+        if (clipped != step) ++clipped_;
+        sample = static_cast<float>(clipped / steps_);
+      } else if (integer_ && std::fabs(sample) > 1.0f) {
+        ++clipped_;
+      }
       interleaved_[static_cast<size_t>(i) * channels + c] = sample;
     }
   }

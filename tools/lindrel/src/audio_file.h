@@ -58,7 +58,7 @@ class AudioFileWriter : public FrameSink {
   void commit();
 
   int64_t clippedSamples() const { return clipped_; }
-  // The largest magnitude written (1 is full scale).
+  // The largest magnitude given, before rounding (1 is full scale).
   float peak() const { return peak_; }
 
  private:
@@ -67,6 +67,7 @@ class AudioFileWriter : public FrameSink {
   sf_private_tag* file_ = nullptr;
   int channels_;
   bool integer_ = false;
+  double steps_ = 0.0;  // half the integer codes, where samples are rounded here
   float ditherStep_ = 0.0f;
   std::minstd_rand random_{20261218};
   int64_t clipped_ = 0;

@@ -5,12 +5,14 @@
 //
 // LINDREL_TEST_FAULT makes it misbehave in one way, for the validator's tests; LINDREL_TEST_LOG
 // names a file to which it appends the host's calls, one per line.
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "vst2_interface.h"
 
@@ -64,6 +66,8 @@ void processBlock(AEffect* effect, float** inputs, float** outputs, VstInt32 fra
   TestEffect* t = self(effect);
   if (!t->resumed) t->note("process while suspended");
   t->note("process %lld", frames);
+  // Long enough per block that a test can interrupt a render in the middle.
+  if (t->faulty("slow")) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const float* values = t->programs[t->current].values;
   const float gain = 2.0f * values[0];
   const Shape shape = shapeOf(values[1]);
