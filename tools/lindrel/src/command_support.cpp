@@ -24,10 +24,13 @@ constexpr const char* kOurPluginFile = "Orvik_Lindrel.dll";
 constexpr const char* kOurPluginFile = "Orvik_Lindrel.so";
 #endif
 
-// build/<preset>/tools/lindrel/lindrel -> build/<preset>/plugin/shell/Orvik_Lindrel.so
+// Installed, PREFIX/bin/lindrel -> PREFIX/vst/Orvik_Lindrel.so; in the build tree,
+// build/<preset>/tools/lindrel/lindrel -> build/<preset>/plugin/shell/Orvik_Lindrel.so.
 std::string pluginBesideExecutable() {
   const std::string executable = executablePath();
   if (executable.empty()) return {};
+  const std::string installed = folderOf(folderOf(executable)) + "/vst/" + kOurPluginFile;
+  if (fileExists(installed)) return installed;
   return folderOf(folderOf(folderOf(executable))) + "/plugin/shell/" + kOurPluginFile;
 }
 
