@@ -60,7 +60,7 @@ std::string containerName(int major) {
 int64_t promisedFrames(sf_private_tag* file, int64_t frames) {
   char log[8192] = {};
   sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
-  for (const auto& [chunk, overhead] : {std::pair<const char*, long long>{"\ndata : ", 0}, {"\nSSND : ", 8}}) {
+  for (const auto& [chunk, overhead] : {std::pair<const char*, long long>{"data : ", 0}, {"SSND : ", 8}}) {
     const char* at = std::strstr(log, chunk);
     if (at == nullptr) continue;
     long long promised = 0, present = 0;

@@ -105,6 +105,13 @@ TEST(LindrelParameters, UnknownNamesAndValuesOutOfRangeNameTheRange) {
   }
 }
 
+TEST(LindrelEdit, SaysPlainlyWhenThereIsNoDisplay) {
+  const ToolRun run = runTool({"edit", "--plugin", LINDREL_ORVIK_PLUGIN}, {{"DISPLAY", ""}});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(contains(run.output, "no display: DISPLAY is not set")) << run.output;
+  EXPECT_FALSE(contains(run.output, "$DISPLAY")) << run.output;
+}
+
 TEST(LindrelInfo, ShowsNormalisedValuesAndBlankTextsAsTheyAre) {
   const ToolRun run = runTool({"info", "--plugin", LINDREL_ORVIK_PLUGIN, "--program", "Telephone"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -248,17 +255,19 @@ TEST(LindrelProcess, DitherIsTriangularOfOneStepAndOffByDefault) {
 
 TEST(LindrelProcess, CutShortInputIsProcessedAsFarAsItGoes) {
   TemporaryFolder folder;
-  const std::string whole = folder.file("whole.wav");
-  writeFile(whole, makeNoise(2, 1000, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
-  // 16-bit stereo: 4 bytes a frame after the 44-byte header; 600 frames remain.
-  const std::string text = readText(whole);
-  ASSERT_EQ(text.size(), 44u + 4000u);
-  const std::string cut = folder.file("cut.wav");
-  std::ofstream(cut, std::ios::binary) << text.substr(0, 44 + 600 * 4);
-  const ToolRun run = runTool({"process", cut, folder.file("out.wav"), "--plugin", kPlugin});
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_TRUE(contains(run.output, "its header promises 1000 frames, it holds 600")) << run.output;
-  EXPECT_EQ(readFile(folder.file("out.wav")).frames(), 600);
+  for (const auto& [name, format] : {std::pair{"whole.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+                                     std::pair{"whole.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16}}) {
+    const std::string whole = folder.file(name);
+    writeFile(whole, makeNoise(2, 1000, 44100, format));
+    // 16-bit stereo, 4 bytes a frame, the samples last in the file: 400 frames cut off.
+    const std::string text = readText(whole);
+    const std::string cut = folder.file(std::string("cut-") + name);
+    std::ofstream(cut, std::ios::binary) << text.substr(0, text.size() - 400 * 4);
+    const ToolRun run = runTool({"process", cut, folder.file("out.wav"), "--plugin", kPlugin});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(contains(run.output, "its header promises 1000 frames, it holds 600")) << name << ": " << run.output;
+    EXPECT_EQ(readFile(folder.file("out.wav")).frames(), 600) << name;
+  }
 }
 
 TEST(LindrelProcess, InterruptionRemovesTheUnfinishedFileAndKeepsTheOldOne) {
