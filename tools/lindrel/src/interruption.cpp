@@ -1,5 +1,7 @@
 #include "interruption.h"
 
+#include <signal.h>
+
 #include <csignal>
 
 #include "tool_error.h"
@@ -14,8 +16,13 @@ extern "C" void noteSignal(int signalNumber) { caughtSignal = signalNumber; }
 }  // namespace
 
 void catchInterruptions() {
-  std::signal(SIGINT, noteSignal);
-  std::signal(SIGTERM, noteSignal);
+  // Without SA_RESTART, so that a read waiting on standard input returns and sees the signal.
+  struct sigaction action {};
+  action.sa_handler = noteSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 void throwIfInterrupted() {
