@@ -25,6 +25,17 @@ target_include_directories(lindrel PRIVATE src)
 target_link_libraries(lindrel PRIVATE lindrel_vst2_interface sparlink_preset_codec lindrel_editor_logic lindrel_warnings)
 target_compile_definitions(lindrel PRIVATE LINDREL_VERSION="${PROJECT_VERSION}")
 
+# The tool's own test plug-in, with its faults, for the Windows side of the isolation.
+add_library(lindrel_test_plugin MODULE tests/test_plugin.cpp)
+target_link_libraries(lindrel_test_plugin PRIVATE lindrel_vst2_interface lindrel_warnings)
+set_target_properties(lindrel_test_plugin PROPERTIES PREFIX "")
+if(BUILD_TESTING)
+  add_test(NAME lindrel_exe_validate_isolates_faults
+           COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:lindrel> -DPLUGIN=$<TARGET_FILE:lindrel_test_plugin>
+                   -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR} -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows_validate_test.cmake)
+  set_tests_properties(lindrel_exe_validate_isolates_faults PROPERTIES TIMEOUT 300)
+endif()
+
 # The deliverable DLL must pass the whole suite in this host, with a few seeds (each check runs
 # in a child process of its own, as in the Linux tool).
 if(BUILD_TESTING AND TARGET Orvik_Lindrel)
