@@ -92,8 +92,9 @@ constexpr CommandUsage kUsages[] = {
      "           standard output. Samples keep the input's format unless --sample-format asks for another.\n"
      "           Integer output is rounded to the nearest step; loud samples clip at full scale and are\n"
      "           counted (the file is still written); float output keeps values beyond full scale.\n"
-     "           --dither adds TPDF dither before 16- and 24-bit output. Mono input gives mono output (the\n"
-     "           left output channel) unless --channels 2. Ctrl-C removes the unfinished output.\n"},
+     "           --dither adds TPDF dither before 8-, 16- and 24-bit output. Mono input gives mono output\n"
+     "           (the left output channel) unless --channels 2; --channels 1 writes the left output channel\n"
+     "           of any input. Ctrl-C or SIGTERM removes the unfinished output (exit 130 or 143).\n"},
     {"response",
      "  response --png FILE [--csv FILE] [--plugin PATH] [--preset FILE] [--program N|NAME]\n"
      "           [--set PARAMETER=VALUE]... [--rate HZ] [--block B] [--title TEXT]\n"
@@ -102,7 +103,7 @@ constexpr CommandUsage kUsages[] = {
      "  bench    [--plugin PATH] [--program N|NAME] [--set PARAMETER=VALUE]... [--mono]\n"
      "           [--vs PATH [--vs-program N|NAME] [--vs-set PARAMETER=VALUE]... [--vs-mono]] [--seconds S]\n"
      "           times processReplacing at block 512 and 44100 Hz; our equaliser runs its first factory\n"
-     "           program with all seven bands on unless --program, --preset or --set says otherwise\n"},
+     "           program with all seven bands on unless --program or --set says otherwise\n"},
     {"validate",
      "  validate [--plugin PATH] [--seed N] [--only CHECK] [--timeout S] [--in-process]\n"
      "           runs the validation suite; exits non-zero on any failure\n"},
@@ -139,15 +140,27 @@ constexpr const char* kNotes =
 
 }  // namespace
 
+// lindrel.exe has the commands that need no audio-file, drawing or FFT library.
+bool builtHere(const std::string& command) {
+#ifdef _WIN32
+  return command == "info" || command == "validate" || command == "bench";
+#else
+  (void)command;
+  return true;
+#endif
+}
+
 void printUsage(std::FILE* stream) {
   std::fputs("usage: lindrel COMMAND [OPTIONS]   (lindrel COMMAND --help, lindrel --version)\n\n", stream);
-  for (const auto& usage : kUsages) std::fputs(usage.text, stream);
+  for (const auto& usage : kUsages) {
+    if (builtHere(usage.name)) std::fputs(usage.text, stream);
+  }
   std::fputs(kNotes, stream);
 }
 
 bool printCommandUsage(const std::string& command, std::FILE* stream) {
   for (const auto& usage : kUsages) {
-    if (command != usage.name) continue;
+    if (command != usage.name || !builtHere(usage.name)) continue;
     std::fprintf(stream, "usage: lindrel %s [OPTIONS]\n\n%s%s", usage.name, usage.text, kNotes);
     return true;
   }
