@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 
 #include "tool_error.h"
@@ -35,7 +36,10 @@ std::string nameKey(const std::string& text) {
 
 constexpr VstInt32 kOurUniqueId = static_cast<VstInt32>((static_cast<uint32_t>('O') << 24) | ('V' << 16) | ('L' << 8) | 'D');
 constexpr int kOurParameterCount = 37;
-constexpr int kOurResetAll = 1;
+// Our parameters whose display texts name their values (limiter modes, filter slopes); the
+// others are numbers or switches, and trying values on some of them has side effects (a reset,
+// a restart of the processing).
+constexpr int kOurWordParameters[] = {6, 11, 35};
 
 const editor::ValueField* fieldForParameter(int index) {
   for (const auto& field : editor::valueFields()) {
@@ -244,9 +248,15 @@ float normalisedValueFor(PluginInstance& instance, int index, const std::string&
   }
   const std::string word = lower(trimmed(text));
   const std::string shown = lower(trimmed(instance.parameterDisplay(index)));
-  if ((word == "on" || word == "off") && (shown == "on" || shown == "off")) return word == "on" ? 1.0f : 0.0f;
-  // Trying values on the reset parameter would reset every other parameter.
-  if (ours && index == kOurResetAll) throw ToolError(name + " takes a normalised value from 0 to 1, not \"" + text + "\"");
+  const bool isSwitch = shown == "on" || shown == "off";
+  if ((word == "on" || word == "off") && isSwitch) return word == "on" ? 1.0f : 0.0f;
+  if (ours && std::find(std::begin(kOurWordParameters), std::end(kOurWordParameters), index) == std::end(kOurWordParameters)) {
+    throw ToolError(name + " takes " + (isSwitch ? "on, off or " : "") + "a normalised value from 0 to 1" +
+                    (field ? " or " + formatInUnits(field->minimum, field->text) + " to " +
+                                 formatInUnits(field->maximum, field->text)
+                           : std::string()) +
+                    ", not \"" + text + "\"");
+  }
   return fromDisplayText(instance, index, name, text);
 }
 

@@ -97,6 +97,8 @@ TEST(LindrelParameters, UnknownNamesAndValuesOutOfRangeNameTheRange) {
       {"Freq=1kHz", "unknown parameter \"Freq\""},
       {"LimSat=Fuzz", "LimSat takes Thru, VintLim, LimSoft, LimHard, DynSoft, DynHard, SatSoft, SatHard or a normalised"},
       {"ResetAll=now", "ResetAll takes a normalised value"},
+      {"FAT=yes", "FAT takes on, off or a normalised value from 0 to 1, not \"yes\""},
+      {"Middle Freq=high", "Middle Freq takes a normalised value from 0 to 1 or 20Hz to 20kHz, not \"high\""},
   };
   for (const auto& c : cases) {
     const ToolRun run = runTool({"info", "--plugin", LINDREL_ORVIK_PLUGIN, "--set", c.set});
