@@ -114,6 +114,42 @@ TEST(LindrelEdit, SaysPlainlyWhenThereIsNoDisplay) {
   EXPECT_FALSE(contains(run.output, "$DISPLAY")) << run.output;
 }
 
+// The width in a PNG's header chunk.
+uint32_t pngWidth(const std::string& path) {
+  const std::string bytes = readText(path);
+  if (bytes.size() < 24) return 0;
+  uint32_t width = 0;
+  for (int i = 16; i < 20; ++i) width = (width << 8) | static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
+  return width;
+}
+
+TEST(LindrelDemo, EveryProgramChangesTheSoundAndTheLegendSitsBesideThePlot) {
+  TemporaryFolder folder;
+  const ToolRun run = runTool({"demo", "--plugin", LINDREL_ORVIK_PLUGIN, "--out", folder.path().string()});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const AudioFile input = readFile(folder.file("demo-input.wav"));
+  double inputEnergy = 0.0;
+  for (const float sample : input.samples) inputEnergy += static_cast<double>(sample) * sample;
+  int programs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".wav" || name == "demo-input.wav") continue;
+    const AudioFile processed = readFile(entry.path().string());
+    ASSERT_EQ(processed.samples.size(), input.samples.size()) << name;
+    double difference = 0.0;
+    for (size_t i = 0; i < input.samples.size(); ++i) {
+      const double d = static_cast<double>(processed.samples[i]) - input.samples[i];
+      difference += d * d;
+    }
+    // At least -20 dB of change: no flat program whose file is its input again.
+    EXPECT_GT(difference, 0.01 * inputEnergy) << name;
+    EXPECT_EQ(pngWidth(std::filesystem::path(entry.path()).replace_extension(".png").string()), 1000u) << name;
+    ++programs;
+  }
+  EXPECT_GE(programs, 4);
+  EXPECT_GT(pngWidth(folder.file("responses.png")), 1000u) << "the legend widens the picture instead of covering curves";
+}
+
 TEST(LindrelInfo, ShowsNormalisedValuesAndBlankTextsAsTheyAre) {
   const ToolRun run = runTool({"info", "--plugin", LINDREL_ORVIK_PLUGIN, "--program", "Telephone"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
