@@ -22,5 +22,15 @@ for preset in linux win32; do
   bad=$(sed -nE 's/.*passed, ([0-9]+) tests failed.*/\1/p' <<<"$line")
   passed=$((passed + ${total:-0} - ${bad:-0})); failed=$((failed + ${bad:-0}))
 done
+# The Linux tool hands the Windows plug-in to lindrel.exe under Wine, as a user runs it.
+dll=build/win32/plugin/shell/Orvik_Lindrel.dll
+if [ -x build/linux/tools/lindrel/lindrel ] && [ -f "$dll" ]; then
+  echo "== lindrel validate --plugin $dll (through Wine)"
+  if WINEPREFIX="$PWD/build/win32/wineprefix" build/linux/tools/lindrel/lindrel validate --plugin "$dll" --only texts; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)); status=1
+  fi
+fi
 echo "tests: $passed passed, $failed failed"
 exit $status
