@@ -23,13 +23,18 @@ std::string applySettings(PluginInstance& instance, const PluginSettings& settin
     int index;
     std::string name;
     const std::string* value;
+    std::optional<float> normalised;  // numbers now; display texts once the program is chosen
   };
   std::vector<Resolved> resolved;
   if (!settings.assignments.empty()) {
     const auto names = qualifiedParameterNames(parameterNames(instance));
     for (const auto& assignment : settings.assignments) {
       const int index = findParameter(assignment.parameter, names);
-      resolved.push_back({index, names[static_cast<size_t>(index)], &assignment.value});
+      Resolved item{index, names[static_cast<size_t>(index)], &assignment.value, std::nullopt};
+      if (parseTypedValue(assignment.value)) {
+        item.normalised = normalisedValueFor(instance, index, item.name, assignment.value);
+      }
+      resolved.push_back(std::move(item));
     }
   }
   // The file is read and checked whole before anything changes.
@@ -53,10 +58,12 @@ std::string applySettings(PluginInstance& instance, const PluginSettings& settin
     append("program " + std::to_string(index + 1) + " \"" + names[static_cast<size_t>(index)] + "\"");
   }
   if (preset && !bankFirst) loadPreset();
-  // Values in units are read after the program is chosen: matching a display text tries values
-  // on the parameter of the program in force.
+  // A display text is matched after the program is chosen: matching tries values on the
+  // parameter of the program in force.
   for (const auto& assignment : resolved) {
-    const float value = normalisedValueFor(instance, assignment.index, assignment.name, *assignment.value);
+    const float value = assignment.normalised
+                            ? *assignment.normalised
+                            : normalisedValueFor(instance, assignment.index, assignment.name, *assignment.value);
     instance.setParameter(assignment.index, value);
     char item[64];
     std::snprintf(item, sizeof item, "%s%d=%g", description.empty() ? "" : ", ", assignment.index, value);
