@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
-cmake --preset linux >/dev/null
-cmake --build --preset linux -j "$(nproc)" >/dev/null
+source tools/build_steps.sh
+echo "== building (about two minutes the first time)"
+build_preset linux "$(nproc)" build/linux-build.log || { echo "== build failed"; exit 1; }
 # The host tool runs our built plug-in on a generated signal and writes audio and plots under out/.
 exec build/linux/tools/lindrel/lindrel demo "$@"

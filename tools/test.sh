@@ -3,14 +3,15 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh || exit 1
+source tools/build_steps.sh
+build_configure_args=(-DLINDREL_WERROR=ON)
 
 jobs=$(nproc)
 passed=0; failed=0; status=0
 for preset in linux win32; do
   echo "== $preset: configure and build"
   mkdir -p build
-  if ! { cmake --preset "$preset" -DLINDREL_WERROR=ON && cmake --build --preset "$preset" -j "$jobs"; } >"build/$preset-build.log" 2>&1; then
-    tail -n 60 "build/$preset-build.log"
+  if ! build_preset "$preset" "$jobs" "build/$preset-build.log"; then
     echo "== $preset: build failed"
     status=1; failed=$((failed + 1)); continue
   fi
@@ -27,9 +28,7 @@ sanitized_targets=(engine_tests shell_unit_test shell_plugin_test Orvik_Lindrel 
 sanitized_tests='^(engine_tests|shell_unit_test|shell_plugin_test|editor_controls_tests|editor_window_tests)$'
 for preset in linux-asan linux-tsan; do
   echo "== $preset: configure and build"
-  if ! { cmake --preset "$preset" -DLINDREL_WERROR=ON &&
-         cmake --build --preset "$preset" -j "$jobs" --target "${sanitized_targets[@]}"; } >"build/$preset-build.log" 2>&1; then
-    tail -n 60 "build/$preset-build.log"
+  if ! build_preset "$preset" "$jobs" "build/$preset-build.log" --target "${sanitized_targets[@]}"; then
     echo "== $preset: build failed"
     status=1; failed=$((failed + 1)); continue
   fi
@@ -41,5 +40,15 @@ for preset in linux-asan linux-tsan; do
   bad=$(sed -nE 's/.*passed, ([0-9]+) tests failed.*/\1/p' <<<"$line")
   passed=$((passed + ${total:-0} - ${bad:-0})); failed=$((failed + ${bad:-0}))
 done
+# The Linux tool hands the Windows plug-in to lindrel.exe under Wine, as a user runs it.
+dll=build/win32/plugin/shell/Orvik_Lindrel.dll
+if [ -x build/linux/tools/lindrel/lindrel ] && [ -f "$dll" ]; then
+  echo "== lindrel validate --plugin $dll (through Wine)"
+  if WINEPREFIX="$PWD/build/win32/wineprefix" build/linux/tools/lindrel/lindrel validate --plugin "$dll" --only texts; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)); status=1
+  fi
+fi
 echo "tests: $passed passed, $failed failed"
 exit $status

@@ -1,7 +1,11 @@
 #include "audio_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <utility>
 #include <sndfile.h>
 
 #include "tool_error.h"
@@ -50,6 +54,24 @@ std::string containerName(int major) {
   }
 }
 
+// libsndfile reads a WAV or AIFF file whose data chunk is cut short as far as it goes and notes
+// the chunk's own size in its log ("data : 176400 (should be 99956)"); the frames that size
+// promised, else the frames the header gives.
+int64_t promisedFrames(sf_private_tag* file, int64_t frames) {
+  char log[8192] = {};
+  sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
+  for (const auto& [chunk, overhead] : {std::pair<const char*, long long>{"data : ", 0}, {"SSND : ", 8}}) {
+    const char* at = std::strstr(log, chunk);
+    if (at == nullptr) continue;
+    long long promised = 0, present = 0;
+    if (std::sscanf(at + std::strlen(chunk), "%lld (should be %lld)", &promised, &present) != 2) continue;
+    if (present <= overhead || promised <= present || frames <= 0) continue;
+    const long long bytesPerFrame = (present - overhead) / frames;
+    if (bytesPerFrame > 0) return (promised - overhead) / bytesPerFrame;
+  }
+  return frames;
+}
+
 }  // namespace
 
 AudioFileReader::AudioFileReader(const std::string& path) : path_(path) {
@@ -71,6 +93,7 @@ AudioFileReader::AudioFileReader(const std::string& path) : path_(path) {
   info_.channels = info.channels;
   info_.frames = info.frames;
   info_.format = info.format;
+  info_.promisedFrames = promisedFrames(file_, info.frames);
 }
 
 AudioFileReader::~AudioFileReader() {
@@ -84,6 +107,7 @@ int64_t AudioFileReader::read(float* left, float* right, int64_t frames) {
   if (got < frames && sf_error(file_) != SF_ERR_NO_ERROR) {
     throw ToolError("cannot read " + path_ + ": " + sf_strerror(file_));
   }
+  framesRead_ += got;
   for (sf_count_t i = 0; i < got; ++i) {
     const auto at = static_cast<size_t>(i) * channels;
     left[i] = interleaved_[at];
@@ -92,16 +116,25 @@ int64_t AudioFileReader::read(float* left, float* right, int64_t frames) {
   return got;
 }
 
-AudioFileWriter::AudioFileWriter(const std::string& path, int sampleRate, int format) : path_(path), pending_(path) {
+AudioFileWriter::AudioFileWriter(const std::string& path, int sampleRate, int format, int channels, bool dither)
+    : path_(path), pending_(path), channels_(channels) {
   SF_INFO info{};
   info.samplerate = sampleRate;
-  info.channels = 2;
+  info.channels = channels;
   info.format = format;
   file_ = sf_open_fd(pending_.descriptor(), SFM_WRITE, &info, SF_TRUE);
   if (file_ == nullptr) throw ToolError("cannot write " + path + ": " + sf_strerror(nullptr));
   pending_.releaseDescriptor();
-  // Integer files clip loud samples rather than wrapping them around.
-  sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  const int bits = integerBits(format);
+  integer_ = bits > 0;
+  if (integer_) {
+    // Integer files clip loud samples rather than wrapping them around; float files keep them.
+    sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    // libsndfile's own conversion rounds down; up to 24 bits the samples are rounded here to
+    // exact steps, which it then keeps. Wider steps are finer than a float's precision.
+    if (bits <= 24) steps_ = static_cast<double>(1L << (bits - 1));
+    if (dither && steps_ > 0.0) ditherStep_ = static_cast<float>(1.0 / steps_);
+  }
 }
 
 AudioFileWriter::~AudioFileWriter() {
@@ -109,10 +142,26 @@ AudioFileWriter::~AudioFileWriter() {
 }
 
 void AudioFileWriter::write(const float* left, const float* right, int64_t frames) {
-  interleaved_.resize(static_cast<size_t>(frames) * 2);
+  const auto channels = static_cast<size_t>(channels_);
+  interleaved_.resize(static_cast<size_t>(frames) * channels);
+  std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
   for (int64_t i = 0; i < frames; ++i) {
-    interleaved_[static_cast<size_t>(2 * i)] = left[i];
-    interleaved_[static_cast<size_t>(2 * i + 1)] = right[i];
+    const float frame[2] = {left[i], right[i]};
+    for (size_t c = 0; c < channels; ++c) {
+      float sample = frame[c];
+      peak_ = std::max(peak_, std::fabs(sample));
+      // Triangular dither of one step peak, the difference of two uniform variables.
+      if (ditherStep_ > 0.0f) sample += ditherStep_ * (uniform(random_) - uniform(random_));
+      if (steps_ > 0.0) {
+        const double step = std::nearbyint(static_cast<double>(sample) * steps_);
+        const double clipped = std::clamp(step, -steps_, steps_ - 1.0);
+        if (clipped != step) ++clipped_;
+        sample = static_cast<float>(clipped / steps_);
+      } else if (integer_ && std::fabs(sample) > 1.0f) {
+        ++clipped_;
+      }
+      interleaved_[static_cast<size_t>(i) * channels + c] = sample;
+    }
   }
   if (sf_writef_float(file_, interleaved_.data(), frames) != frames) {
     throw ToolError("cannot write " + path_ + ": " + sf_strerror(file_));
@@ -128,13 +177,15 @@ void AudioFileWriter::commit() {
 
 int outputFormatFor(int inputFormat, const std::string& outputPath, const std::string& sampleFormat) {
   int major = inputFormat & SF_FORMAT_TYPEMASK;
-  const std::string extension = lowerExtension(outputPath);
+  const std::string extension = outputPath == "-" ? "wav" : lowerExtension(outputPath);
   if (extension == "wav") {
     if (major != SF_FORMAT_WAVEX) major = SF_FORMAT_WAV;
   } else if (extension == "aif" || extension == "aiff") {
     major = SF_FORMAT_AIFF;
   } else if (extension == "flac") {
     major = SF_FORMAT_FLAC;
+  } else {
+    throw UsageError("cannot tell the type of " + outputPath + " from its name; end it in .wav, .aif, .aiff or .flac");
   }
   if (!sampleFormat.empty()) {
     for (const auto& known : kSampleFormats) {
@@ -154,6 +205,17 @@ int outputFormatFor(int inputFormat, const std::string& outputPath, const std::s
     if (formatValid(major | fallback)) return major | fallback;
   }
   throw ToolError("no sample format fits " + outputPath);
+}
+
+int integerBits(int format) {
+  switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8: return 8;
+    case SF_FORMAT_PCM_16: return 16;
+    case SF_FORMAT_PCM_24: return 24;
+    case SF_FORMAT_PCM_32: return 32;
+    default: return 0;
+  }
 }
 
 std::string describeFormat(int format) {

@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "command_support.h"
 #include "commands.h"
+#include "parameter_values.h"
 #include "plugin_settings.h"
 #include "tool_error.h"
 
@@ -51,6 +54,20 @@ std::unique_ptr<BenchSubject> makeSubject(const std::string& path, const PluginS
   return subject;
 }
 
+// Unless told otherwise, our equaliser is timed on its first factory program with every band on,
+// not on the flat first program, which would time the bypassed bands only.
+std::optional<std::string> busyProgram(const std::string& path) {
+  PluginInstance instance(PluginModule::open(path));
+  if (!isOurEqualiser(instance)) return std::nullopt;
+  for (int program = 0; program < instance.numPrograms(); ++program) {
+    instance.setProgram(program);
+    const bool allOn = std::all_of(std::begin(kOurBandSwitches), std::end(kOurBandSwitches),
+                                   [&](int index) { return instance.parameter(index) >= 0.5f; });
+    if (allOn) return std::to_string(program + 1);
+  }
+  return std::nullopt;
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
@@ -72,9 +89,14 @@ int runBench(const std::vector<std::string>& arguments) {
   if (!commandLine.positionals.empty()) throw UsageError("bench takes no file arguments");
   const long rounds = parseInteger(commandLine.value("seconds").value_or("20"), "--seconds", 1, 3600);
 
+  const std::string path = pluginPathFrom(commandLine);
+  PluginSettings settings = settingsFromCommandLine(commandLine);
+  if (!settings.program && !settings.preset && settings.assignments.empty()) {
+    settings.program = busyProgram(path);
+  }
+  const bool busyDefault = settings.program.has_value() && !commandLine.has("program");
   std::vector<std::unique_ptr<BenchSubject>> subjects;
-  subjects.push_back(
-      makeSubject(pluginPathFrom(commandLine), settingsFromCommandLine(commandLine), commandLine.has("mono")));
+  subjects.push_back(makeSubject(path, settings, commandLine.has("mono")));
   if (const auto other = commandLine.value("vs")) {
     subjects.push_back(makeSubject(*other, settingsFromCommandLine(commandLine, "vs-"), commandLine.has("vs-mono")));
   } else if (commandLine.has("vs-set") || commandLine.has("vs-program") || commandLine.has("vs-mono")) {
@@ -124,6 +146,7 @@ int runBench(const std::vector<std::string>& arguments) {
     std::printf("  %-4s %-40s %8.1f (%.1f) ns per stereo frame   real-time factor %7.1f\n", i == 0 ? "A" : "B",
                 subject.label.c_str(), ns, best, 1e9 / (ns * kRate));
     if (!subject.settings.empty()) std::printf("       with %s\n", subject.settings.c_str());
+    if (i == 0 && busyDefault) std::printf("       (the first factory program with all seven bands on; --program picks another)\n");
   }
   if (medians.size() == 2) {
     std::printf("ratio B/A: %.2f (%.2f) in time per stereo frame\n", medians[1] / medians[0], bests[1] / bests[0]);

@@ -17,8 +17,11 @@ namespace {
 constexpr int kDemoRate = 44100;
 constexpr int kDemoFormat = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
 
-// Factory programs that show the range of the equaliser, where the plug-in has them.
-const char* const kDemoPrograms[] = {"Default", "Presence", "Air", "Loudness", "Kick contour", "Telephone", "Radio 2"};
+// Factory programs whose curves differ from each other and from flat by several dB within the
+// audible range (boosts, a cut, a notch, band limits), where the plug-in has them. Flat programs
+// would give files identical to the input.
+const char* const kDemoPrograms[] = {"Loudness",  "Bass Boost",     "Kick contour",
+                                     "Notched 2", "Headphones out", "Plastic speaker 2"};
 
 struct Colour {
   double red, green, blue;

@@ -5,11 +5,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "command_support.h"
 #include "commands.h"
+#include "parameter_values.h"
 #include "plugin_settings.h"
+#include "preset_file.h"
 #include "tool_error.h"
 #include "x11_host.h"
 
@@ -88,11 +92,17 @@ int runEditor(const std::vector<std::string>& arguments) {
 }
 
 int runEdit(const std::vector<std::string>& arguments) {
-  const auto commandLine = parseCommandLine(arguments, {{"plugin"}, {"program"}, {"preset"}, {"set", true, true}});
+  const auto commandLine =
+      parseCommandLine(arguments, {{"plugin"}, {"program"}, {"preset"}, {"set", true, true}, {"save"}});
   if (!commandLine.positionals.empty()) throw UsageError("edit takes no file arguments");
+  const auto savePath = commandLine.value("save");
+  if (savePath) presetKindOf(*savePath);  // a wrong name is refused before the session, not after
 
   std::string settings;
   auto instance = openWithSettings(commandLine, settings);
+  const int programBefore = instance->program();
+  std::vector<float> before;
+  for (int i = 0; i < instance->numParams(); ++i) before.push_back(instance->parameter(i));
   const EditorSize size = editorSize(*instance);
   // Audio stays off: the instance is never resumed.
   TopLevelWindow window("", size.width, size.height, instance->effectName());
@@ -106,6 +116,20 @@ int runEdit(const std::vector<std::string>& arguments) {
   }
   instance->dispatch(effEditClose);
   std::printf("closed after %d parameter edits\n", instance->automateCount());
+
+  // The session is kept: as options that give the same settings again, and as a preset.
+  std::vector<float> after;
+  for (int i = 0; i < instance->numParams(); ++i) after.push_back(instance->parameter(i));
+  const int programAfter = instance->program();
+  const auto selection = commandLine.value("program");
+  const std::string options = settingsAsOptions(
+      selection || programAfter != programBefore ? std::optional<int>(programAfter) : std::nullopt, before, after,
+      qualifiedParameterNames(parameterNames(*instance)));
+  std::printf("settings: %s\n", options.empty() ? "unchanged" : options.c_str());
+  if (savePath) {
+    savePresetFile(*instance, *savePath);
+    std::printf("wrote %s\n", savePath->c_str());
+  }
   return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "command_support.h"
 #include "commands.h"
+#include "parameter_values.h"
 #include "plugin_settings.h"
 #include "tool_error.h"
 
@@ -65,28 +66,34 @@ int runInfo(const std::vector<std::string>& arguments) {
               settings.c_str());
   std::printf("tail         %d samples\n", static_cast<int>(instance->dispatch(effGetTailSize)));
 
+  // Texts in quotes, so that a blank one ("   ") shows as what the plug-in reports.
   struct Row {
-    std::string name, display, label;
+    std::string name, value, display, label;
   };
+  const auto names = qualifiedParameterNames(parameterNames(*instance));
   std::vector<Row> rows;
-  int nameWidth = 16, displayWidth = 16;
+  int nameWidth = 16, displayWidth = 12;
   for (int i = 0; i < effect.numParams; ++i) {
-    rows.push_back({instance->parameterName(i), instance->parameterDisplay(i), instance->parameterLabel(i)});
+    char value[32];
+    std::snprintf(value, sizeof value, "%.4f", static_cast<double>(instance->parameter(i)));
+    rows.push_back({names[static_cast<size_t>(i)], value, "\"" + instance->parameterDisplay(i) + "\"",
+                    "\"" + instance->parameterLabel(i) + "\""});
     nameWidth = std::max(nameWidth, static_cast<int>(rows.back().name.size()));
     displayWidth = std::max(displayWidth, static_cast<int>(rows.back().display.size()));
   }
-  std::printf("\nparameters (%d)\n  %5s  %-*s %-*s %s\n", effect.numParams, "index", nameWidth, "name", displayWidth,
-              "display", "label");
+  std::printf("\nparameters (%d) of program %d \"%s\"%s%s\n  %5s  %-*s %-10s %-*s %s\n", effect.numParams,
+              instance->program() + 1, instance->currentProgramName().c_str(), settings.empty() ? "" : " with ",
+              settings.c_str(), "index", nameWidth, "name", "normalised", displayWidth, "display", "label");
   for (size_t i = 0; i < rows.size(); ++i) {
-    std::printf("  %5zu  %-*s %-*s %s\n", i, nameWidth, rows[i].name.c_str(), displayWidth, rows[i].display.c_str(),
-                rows[i].label.c_str());
+    std::printf("  %5zu  %-*s %-10s %-*s %s\n", i, nameWidth, rows[i].name.c_str(), rows[i].value.c_str(), displayWidth,
+                rows[i].display.c_str(), rows[i].label.c_str());
   }
   instance->suspend();
   const int current = instance->program();
-  const auto names = instance->programNames();
+  const auto programs = instance->programNames();
   std::printf("\nprograms (%d, * current)\n", effect.numPrograms);
-  for (size_t i = 0; i < names.size(); ++i) {
-    std::printf("  %c%4zu  %s\n", static_cast<int>(i) == current ? '*' : ' ', i + 1, names[i].c_str());
+  for (size_t i = 0; i < programs.size(); ++i) {
+    std::printf("  %c%4zu  %s\n", static_cast<int>(i) == current ? '*' : ' ', i + 1, programs[i].c_str());
   }
   return 0;
 }

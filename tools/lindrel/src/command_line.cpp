@@ -1,7 +1,6 @@
 #include "command_line.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 
 #include "tool_error.h"
@@ -85,18 +84,10 @@ long parseInteger(const std::string& text, const std::string& what, long minimum
 
 ParameterAssignment parseParameterAssignment(const std::string& text) {
   const auto equals = text.find('=');
-  if (equals == std::string::npos) throw UsageError("--set needs INDEX=VALUE, not \"" + text + "\"");
-  ParameterAssignment assignment;
-  assignment.index = static_cast<int>(parseInteger(text.substr(0, equals), "a parameter index", 0, 1 << 20));
-  const std::string valueText = text.substr(equals + 1);
-  char* end = nullptr;
-  const double value = std::strtod(valueText.c_str(), &end);
-  if (valueText.empty() || *end != '\0' || !std::isfinite(value)) {
-    throw UsageError("parameter value must be a number, not \"" + valueText + "\"");
+  if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) {
+    throw UsageError("--set needs PARAMETER=VALUE, not \"" + text + "\"");
   }
-  if (value < 0.0 || value > 1.0) throw UsageError("parameter values are normalised from 0 to 1, not " + valueText);
-  assignment.value = static_cast<float>(value);
-  return assignment;
+  return {text.substr(0, equals), text.substr(equals + 1)};
 }
 
 }  // namespace lindrel::tool

@@ -27,10 +27,11 @@ struct CommandLine {
 // unknown option, a missing value or a repeated single option.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& specs);
 
-// "INDEX=VALUE", VALUE being a normalised parameter value from 0 to 1.
+// "PARAMETER=VALUE" split at the first "=": the parameter by index or name and its value as
+// written, both resolved against the plug-in later.
 struct ParameterAssignment {
-  int index = 0;
-  float value = 0.0f;
+  std::string parameter;
+  std::string value;
 };
 ParameterAssignment parseParameterAssignment(const std::string& text);
 

@@ -44,5 +44,9 @@ int64_t renderThroughPlugin(PluginInstance& instance, FrameSource& source, Frame
 
 // Prints the usage text of every subcommand.
 void printUsage(std::FILE* stream);
+// Prints one subcommand's usage; false for an unknown command.
+bool printCommandUsage(const std::string& command, std::FILE* stream);
+// Whether -h or --help comes before any "--".
+bool asksForHelp(const std::vector<std::string>& arguments);
 
 }  // namespace lindrel::tool

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <fstream>
 
 #include "command_support.h"
 #include "commands.h"
@@ -6,13 +7,38 @@
 #include "validation.h"
 
 namespace lindrel::tool {
+namespace {
+
+// The child side of an isolated check where there is no fork: one check, its result in a file.
+int runChildCheck(const std::string& name, const std::string& resultPath, const std::string& pluginPath, unsigned seed) {
+  if (resultPath.empty()) throw UsageError("--child-check needs --child-result FILE");
+  for (const auto& check : validationChecks()) {
+    if (check.name != name) continue;
+    // The plug-in's own chatter stays out of the parent's table.
+#ifdef _WIN32
+    if (std::freopen("NUL", "w", stdout) == nullptr) return 3;
+#else
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) return 3;
+#endif
+    const CheckOutcome outcome = runCheckHere(check, pluginPath, seed);
+    std::ofstream result(resultPath, std::ios::binary | std::ios::trunc);
+    result << (outcome.passed ? 'P' : 'F') << outcome.detail;
+    return result.good() ? 0 : 3;
+  }
+  throw UsageError("no check is named \"" + name + "\"");
+}
+
+}  // namespace
 
 int runValidate(const std::vector<std::string>& arguments) {
   const auto commandLine = parseCommandLine(
-      arguments, {{"plugin"}, {"seed"}, {"in-process", false}, {"timeout"}, {"only"}});
+      arguments, {{"plugin"}, {"seed"}, {"in-process", false}, {"timeout"}, {"only"}, {"child-check"}, {"child-result"}});
   if (!commandLine.positionals.empty()) throw UsageError("validate takes no file arguments");
   const std::string path = pluginPathFrom(commandLine);
-  const auto seed = static_cast<unsigned>(parseInteger(commandLine.value("seed").value_or("1"), "--seed", 0, 1L << 31));
+  const auto seed = static_cast<unsigned>(parseInteger(commandLine.value("seed").value_or("1"), "--seed", 0, 2147483647L));
+  if (const auto child = commandLine.value("child-check")) {
+    return runChildCheck(*child, commandLine.value("child-result").value_or(""), path, seed);
+  }
   const int timeout = static_cast<int>(parseInteger(commandLine.value("timeout").value_or("300"), "--timeout", 1, 86400));
   const auto only = commandLine.value("only");
 

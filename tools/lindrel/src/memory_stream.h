@@ -19,8 +19,8 @@ class MemorySource : public FrameSource {
   explicit MemorySource(const StereoSignal& signal) : signal_(signal) {}
   int64_t read(float* left, float* right, int64_t frames) override {
     const int64_t n = std::min(frames, signal_.frames() - position_);
-    std::copy_n(signal_.left.begin() + position_, n, left);
-    std::copy_n(signal_.right.begin() + position_, n, right);
+    std::copy_n(signal_.left.begin() + static_cast<std::ptrdiff_t>(position_), n, left);
+    std::copy_n(signal_.right.begin() + static_cast<std::ptrdiff_t>(position_), n, right);
     position_ += n;
     return n;
   }

@@ -46,8 +46,8 @@ int64_t renderAligned(BlockProcessor& processor, FrameSource& source, FrameSink&
       sourceEnded = got < plan.blockSize;
       consumed += got;
     }
-    std::fill(inLeft.begin() + got, inLeft.end(), 0.0f);
-    std::fill(inRight.begin() + got, inRight.end(), 0.0f);
+    std::fill(inLeft.begin() + static_cast<std::ptrdiff_t>(got), inLeft.end(), 0.0f);
+    std::fill(inRight.begin() + static_cast<std::ptrdiff_t>(got), inRight.end(), 0.0f);
     processor.processBlock(inputs, outputs, plan.blockSize);
 
     // Output frame `produced + i` is input frame `produced + i - latency`.

@@ -21,19 +21,7 @@ std::string realPath(const std::string& path) {
   return resolved;
 }
 
-std::string baseNameOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
-
-std::string folderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 bool refersToSameFile(const std::string& existingPath, const std::string& otherPath) {
   struct stat a {}, b {};

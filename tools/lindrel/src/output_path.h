@@ -2,14 +2,13 @@
 
 #include <string>
 
+#include "path_names.h"
+
 namespace lindrel::tool {
 
 // True when both paths name one file: the same real path, or the same inode through a hard
 // link. The second path need not exist yet.
 bool refersToSameFile(const std::string& existingPath, const std::string& otherPath);
-
-// The folder part of a path ("." for a bare name).
-std::string folderOf(const std::string& path);
 
 // A file that becomes `finalPath` only on commit: it is written beside the final path (so the
 // rename stays within one file system) and removed if never committed.

@@ -1,13 +1,17 @@
 #include "plugin_module.h"
 
-#include "output_path.h"
+#include "path_names.h"
 #include "tool_error.h"
 
 namespace lindrel::tool {
 
 std::shared_ptr<PluginModule> PluginModule::open(const std::string& path) {
+#ifdef _WIN32
+  const std::string& where = path;
+#else
   // A bare name would make dlopen search the library path instead of the folder given.
   const std::string where = path.find('/') == std::string::npos ? "./" + path : path;
+#endif
   auto library = std::make_unique<PluginLibrary>(where);
   if (!library->loaded()) {
     const std::string reason = library->error().empty() ? "unknown error" : library->error();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "parameter_values.h"
 #include "preset_file.h"
 #include "program_selection.h"
 #include "tool_error.h"
@@ -17,10 +18,23 @@ PluginSettings settingsFromCommandLine(const CommandLine& commandLine, const std
 }
 
 std::string applySettings(PluginInstance& instance, const PluginSettings& settings) {
-  for (const auto& assignment : settings.assignments) {
-    if (assignment.index >= instance.numParams()) {
-      throw ToolError("unknown parameter " + std::to_string(assignment.index) + ": the plug-in has parameters 0 to " +
-                      std::to_string(instance.numParams() - 1));
+  // Every --set is understood before anything changes.
+  struct Resolved {
+    int index;
+    std::string name;
+    const std::string* value;
+    std::optional<float> normalised;  // numbers now; display texts once the program is chosen
+  };
+  std::vector<Resolved> resolved;
+  if (!settings.assignments.empty()) {
+    const auto names = qualifiedParameterNames(parameterNames(instance));
+    for (const auto& assignment : settings.assignments) {
+      const int index = findParameter(assignment.parameter, names);
+      Resolved item{index, names[static_cast<size_t>(index)], &assignment.value, std::nullopt};
+      if (parseTypedValue(assignment.value)) {
+        item.normalised = normalisedValueFor(instance, index, item.name, assignment.value);
+      }
+      resolved.push_back(std::move(item));
     }
   }
   // The file is read and checked whole before anything changes.
@@ -44,13 +58,24 @@ std::string applySettings(PluginInstance& instance, const PluginSettings& settin
     append("program " + std::to_string(index + 1) + " \"" + names[static_cast<size_t>(index)] + "\"");
   }
   if (preset && !bankFirst) loadPreset();
-  for (const auto& assignment : settings.assignments) {
-    instance.setParameter(assignment.index, assignment.value);
+  // A display text is matched after the program is chosen: matching tries values on the
+  // parameter of the program in force.
+  for (const auto& assignment : resolved) {
+    const float value = assignment.normalised
+                            ? *assignment.normalised
+                            : normalisedValueFor(instance, assignment.index, assignment.name, *assignment.value);
+    instance.setParameter(assignment.index, value);
     char item[64];
-    std::snprintf(item, sizeof item, "%s%d=%g", description.empty() ? "" : ", ", assignment.index, assignment.value);
+    std::snprintf(item, sizeof item, "%s%d=%g", description.empty() ? "" : ", ", assignment.index, value);
     description += item;
   }
   return description;
+}
+
+std::vector<std::string> parameterNames(PluginInstance& instance) {
+  std::vector<std::string> names;
+  for (int i = 0; i < instance.numParams(); ++i) names.push_back(instance.parameterName(i));
+  return names;
 }
 
 }  // namespace lindrel::tool

@@ -22,7 +22,10 @@ PluginSettings settingsFromCommandLine(const CommandLine& commandLine, const std
 
 // Applies the settings and describes them for messages and titles ("program 4 \"Energy drink\",
 // preset warm.fxp, 9=0.25"; empty without settings). Throws ToolError for an unknown parameter or a
-// refused preset file before changing anything, and for an unknown program.
+// refused preset file before changing anything, and for an unknown program or a value out of range.
 std::string applySettings(PluginInstance& instance, const PluginSettings& settings);
+
+// Every parameter's name as the plug-in gives it.
+std::vector<std::string> parameterNames(PluginInstance& instance);
 
 }  // namespace lindrel::tool

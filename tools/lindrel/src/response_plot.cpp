@@ -17,6 +17,8 @@ namespace {
 constexpr int kWidth = 1000;
 constexpr int kHeight = 600;
 constexpr double kLeft = 80, kRight = 30, kTop = 50, kBottom = 70;
+// A legend sits right of the plot area: a gap, a line sample, its label and a margin.
+constexpr double kLegendGap = 20, kLegendLine = 25, kLegendMargin = 20;
 constexpr const char* kFont = "Liberation Sans";
 
 struct Frame {
@@ -115,8 +117,12 @@ void drawCurves(cairo_t* cr, const Frame& f, const std::vector<double>& frequenc
   cairo_restore(cr);
 }
 
-void drawLegend(cairo_t* cr, const Frame& f, const std::vector<ResponseCurve>& curves) {
-  if (curves.size() < 2) return;
+// The widest label of a legend, in the legend's font; 0 when there is no legend.
+double legendLabelWidth(const std::vector<ResponseCurve>& curves) {
+  if (curves.size() < 2) return 0.0;
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  cairo_t* cr = cairo_create(scratch);
+  cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, 13);
   double width = 0.0;
   for (const auto& curve : curves) {
@@ -124,19 +130,26 @@ void drawLegend(cairo_t* cr, const Frame& f, const std::vector<ResponseCurve>& c
     cairo_text_extents(cr, curve.label.c_str(), &extents);
     width = std::max(width, extents.x_advance);
   }
-  const double left = f.x1 - 50 - width;
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
-  cairo_rectangle(cr, left - 10, f.y0 + 6, width + 52, 20.0 * static_cast<double>(curves.size()) + 4);
-  cairo_fill(cr);
-  double y = f.y0 + 18;
+  cairo_destroy(cr);
+  cairo_surface_destroy(scratch);
+  return width;
+}
+
+// Beside the plot area, right of it, so that it never hides a curve.
+void drawLegend(cairo_t* cr, const Frame& f, const std::vector<ResponseCurve>& curves) {
+  if (curves.size() < 2) return;
+  cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 13);
+  const double left = f.x1 + kLegendGap;
+  double y = f.y0 + 8;
   for (const auto& curve : curves) {
     cairo_set_source_rgb(cr, curve.red, curve.green, curve.blue);
     cairo_set_line_width(cr, 3.0);
     cairo_move_to(cr, left, y);
-    cairo_line_to(cr, left + 25, y);
+    cairo_line_to(cr, left + kLegendLine, y);
     cairo_stroke(cr);
     cairo_set_source_rgb(cr, 0.15, 0.15, 0.2);
-    showText(cr, curve.label, left + 32, y, 0.0, 0.5);
+    showText(cr, curve.label, left + kLegendLine + 7, y, 0.0, 0.5);
     y += 20;
   }
 }
@@ -173,7 +186,10 @@ DecibelAxis chooseDecibelAxis(const std::vector<ResponseCurve>& curves) {
 
 void drawResponsePlot(const std::string& pngPath, const std::string& title, const std::vector<double>& frequencies,
                       const std::vector<ResponseCurve>& curves) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  const double legend = legendLabelWidth(curves);
+  const int width = legend > 0.0 ? kWidth + static_cast<int>(std::ceil(kLegendGap + kLegendLine + 7 + legend + kLegendMargin - kRight))
+                                 : kWidth;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, kHeight);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
@@ -186,7 +202,7 @@ void drawResponsePlot(const std::string& pngPath, const std::string& title, cons
   cairo_set_source_rgb(cr, 0.1, 0.1, 0.15);
   cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, 17);
-  showText(cr, title, kWidth / 2.0, 18, 0.5, 0.0);
+  showText(cr, title, (frame.x0 + frame.x1) / 2.0, 18, 0.5, 0.0);
   cairo_destroy(cr);
 
   PendingFile pending(pngPath);

@@ -16,4 +16,14 @@ class UsageError : public ToolError {
   using ToolError::ToolError;
 };
 
+// Ctrl-C or SIGTERM arrived: main exits with 128 + the signal's number, as a shell does.
+class Interrupted : public ToolError {
+ public:
+  explicit Interrupted(int signalNumber) : ToolError("interrupted"), signalNumber_(signalNumber) {}
+  int signalNumber() const { return signalNumber_; }
+
+ private:
+  int signalNumber_;
+};
+
 }  // namespace lindrel::tool

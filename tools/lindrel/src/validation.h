@@ -59,6 +59,17 @@ struct CheckReport {
   double seconds = 0.0;
 };
 
+// Runs the check in this process; an exception is a failure with its message.
+CheckOutcome runCheckHere(const ValidationCheck& check, const std::string& pluginPath, unsigned seed);
+
+// The outcome of a check run in a child process (a crash or time-out is a failure naming it).
+struct IsolatedResult {
+  CheckOutcome outcome;
+};
+// Runs the check in a child process: a fork here, the tool itself started again on Windows.
+IsolatedResult runIsolated(const ValidationCheck& check, const std::string& pluginPath, unsigned seed,
+                           int timeoutSeconds);
+
 // Runs one check in a child process, so that a crash or a hang is a failed check (with the
 // signal or the time-out named) rather than the end of the suite. With `isolate` false it runs
 // in this process, which a debugger prefers.

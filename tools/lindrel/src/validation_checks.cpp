@@ -115,8 +115,8 @@ CheckOutcome checkIndependentInstances(ValidationContext& context) {
     const int64_t frames = std::min<int64_t>(256, first.frames() - start);
     auto slice = [&](const StereoSignal& signal) {
       StereoSignal part;
-      part.left.assign(signal.left.begin() + start, signal.left.begin() + start + frames);
-      part.right.assign(signal.right.begin() + start, signal.right.begin() + start + frames);
+      part.left.assign(signal.left.begin() + static_cast<std::ptrdiff_t>(start), signal.left.begin() + static_cast<std::ptrdiff_t>(start + frames));
+      part.right.assign(signal.right.begin() + static_cast<std::ptrdiff_t>(start), signal.right.begin() + static_cast<std::ptrdiff_t>(start + frames));
       return part;
     };
     if (other->numParams() > 0) {
@@ -128,8 +128,8 @@ CheckOutcome checkIndependentInstances(ValidationContext& context) {
   }
   double difference = 0.0;
   for (int64_t i = 0; i < expected.frames(); ++i) {
-    difference = std::max(difference, static_cast<double>(std::fabs(expected.left[i] - actual.left[i])));
-    difference = std::max(difference, static_cast<double>(std::fabs(expected.right[i] - actual.right[i])));
+    difference = std::max(difference, static_cast<double>(std::fabs(expected.left[static_cast<size_t>(i)] - actual.left[static_cast<size_t>(i)])));
+    difference = std::max(difference, static_cast<double>(std::fabs(expected.right[static_cast<size_t>(i)] - actual.right[static_cast<size_t>(i)])));
   }
   if (!(difference <= 1e-6)) {
     return {false, "an instance's output changed by up to " + number(difference) +
@@ -350,8 +350,8 @@ CheckOutcome checkInPlace(ValidationContext& context) {
     const bool stereo = separate->numOutputs() >= 2;
     double difference = 0.0;
     for (int64_t i = 0; i < input.frames(); ++i) {
-      difference = std::max(difference, static_cast<double>(std::fabs(expected.left[i] - shared.left[i])));
-      if (stereo) difference = std::max(difference, static_cast<double>(std::fabs(expected.right[i] - shared.right[i])));
+      difference = std::max(difference, static_cast<double>(std::fabs(expected.left[static_cast<size_t>(i)] - shared.left[static_cast<size_t>(i)])));
+      if (stereo) difference = std::max(difference, static_cast<double>(std::fabs(expected.right[static_cast<size_t>(i)] - shared.right[static_cast<size_t>(i)])));
     }
     if (!(difference <= 1e-6)) {
       failures.add(programLabel(*separate, program) + ": in-place output differs by up to " + number(difference));
@@ -388,7 +388,7 @@ CheckOutcome checkAccumulating(ValidationContext& context) {
     const int frames = static_cast<int>(std::min<int64_t>(512, input.frames() - start));
     for (size_t c = 0; c < inputs.size(); ++c) {
       std::fill(inBuffers[c].begin(), inBuffers[c].end(), 0.0f);
-      if (c < 2) std::copy_n((c == 0 ? input.left : input.right).begin() + start, frames, inBuffers[c].begin());
+      if (c < 2) std::copy_n((c == 0 ? input.left : input.right).begin() + static_cast<std::ptrdiff_t>(start), frames, inBuffers[c].begin());
       inputs[c] = inBuffers[c].data();
     }
     for (size_t c = 0; c < outputs.size(); ++c) {

@@ -49,8 +49,8 @@ void runSignal(PluginInstance& instance, const StereoSignal& input, int block, O
   float* outputs[2] = {outLeft.data(), outRight.data()};
   for (int64_t start = 0; start < input.frames(); start += block) {
     const int frames = static_cast<int>(std::min<int64_t>(block, input.frames() - start));
-    std::copy_n(input.left.begin() + start, frames, inLeft.begin());
-    std::copy_n(input.right.begin() + start, frames, inRight.begin());
+    std::copy_n(input.left.begin() + static_cast<std::ptrdiff_t>(start), frames, inLeft.begin());
+    std::copy_n(input.right.begin() + static_cast<std::ptrdiff_t>(start), frames, inRight.begin());
     if (beforeBlock) beforeBlock(start);
     instance.process(inputs, 2, outputs, 2, frames);
     scan.scan(outLeft.data(), frames);

@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -100,8 +101,15 @@ struct TopLevelWindow::Impl {
 TopLevelWindow::TopLevelWindow(const std::string& displayName, int width, int height, const std::string& title)
     : impl_(std::make_unique<Impl>()) {
   impl_->display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
-  if (!impl_->display)
-    throw ToolError("cannot open the X display " + (displayName.empty() ? std::string("$DISPLAY") : displayName));
+  if (!impl_->display) {
+    if (!displayName.empty()) throw ToolError("cannot open the X display " + displayName);
+    const char* fromEnvironment = std::getenv("DISPLAY");
+    if (fromEnvironment == nullptr || *fromEnvironment == '\0') {
+      throw ToolError("no display: DISPLAY is not set; run this from a desktop session, or draw the editor into a "
+                      "file with lindrel editor --png FILE");
+    }
+    throw ToolError(std::string("cannot open the X display ") + fromEnvironment + " (from DISPLAY)");
+  }
   Display* d = impl_->display;
   impl_->width = width;
   impl_->height = height;

@@ -81,7 +81,7 @@ TEST(AudioFile, OutputFormatKeepsTheInputsUnlessTold) {
   };
   const Case cases[] = {
       {SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.wav", "", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-      {SF_FORMAT_AIFF | SF_FORMAT_PCM_24, "out", "", SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+      {SF_FORMAT_AIFF | SF_FORMAT_PCM_24, "-", "", SF_FORMAT_WAV | SF_FORMAT_PCM_24},
       {SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "out.AIFF", "", SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
       {SF_FORMAT_WAV | SF_FORMAT_FLOAT, "out.flac", "", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
       {SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, "out.wav", "", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24},
@@ -90,6 +90,9 @@ TEST(AudioFile, OutputFormatKeepsTheInputsUnlessTold) {
   for (const auto& c : cases) EXPECT_EQ(outputFormatFor(c.input, c.path, c.sampleFormat), c.expected) << c.path;
   EXPECT_THROW(outputFormatFor(SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.flac", "float"), UsageError);
   EXPECT_THROW(outputFormatFor(SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.wav", "pcm12"), UsageError);
+  for (const char* unknown : {"out", "out.mp3", "out.wav.txt", "folder.wav/out"}) {
+    EXPECT_THROW(outputFormatFor(SF_FORMAT_WAV | SF_FORMAT_PCM_16, unknown, ""), UsageError) << unknown;
+  }
 }
 
 }  // namespace

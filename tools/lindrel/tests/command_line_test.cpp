@@ -31,11 +31,11 @@ TEST(CommandLine, MalformedCommandLinesAreRefused) {
 }
 
 TEST(CommandLine, ParameterAssignments) {
-  const auto assignment = parseParameterAssignment("12=0.25");
-  EXPECT_EQ(assignment.index, 12);
-  EXPECT_FLOAT_EQ(assignment.value, 0.25f);
-  EXPECT_FLOAT_EQ(parseParameterAssignment("0=1").value, 1.0f);
-  for (const char* bad : {"12", "=0.5", "x=0.5", "-1=0.5", "3=", "3=abc", "3=1.5", "3=-0.1", "3=nan", "3=0.5x"}) {
+  const auto assignment = parseParameterAssignment("Middle Gain=+6dB");
+  EXPECT_EQ(assignment.parameter, "Middle Gain");
+  EXPECT_EQ(assignment.value, "+6dB");
+  EXPECT_EQ(parseParameterAssignment("0=1").value, "1");
+  for (const char* bad : {"12", "=0.5", "3="}) {
     EXPECT_THROW(parseParameterAssignment(bad), UsageError) << bad;
   }
 }

@@ -28,7 +28,7 @@ check "editor without --png is a usage error" test $? -eq 2
 # ---- edit, on a private server of its own
 edit_session() {
   set -u
-  "$lindrel" edit --plugin "$plugin" >"$outdir/edit.log" 2>&1 &
+  "$lindrel" edit --plugin "$plugin" --save "$outdir/session.fxp" >"$outdir/edit.log" 2>&1 &
   local pid=$!
   local window
   window=$(timeout 20 xdotool search --sync --name "^Orvik Lindrel$" | head -n 1)
@@ -49,9 +49,14 @@ runner=$(dirname "$0")/../../../platform/kit/tests/realwindow/run-in-xvfb.sh
 bash "$runner" bash -c edit_session >"$outdir/session.log" 2>&1
 check "edit ends cleanly when its window is closed" test $? -eq 0
 check "the click reached the editor as one parameter edit" grep -q "closed after 1 parameter edits" "$outdir/edit.log"
+check "the session is printed as a --set option" grep -qx "settings: --set 'Middle=1'" "$outdir/edit.log"
+"$lindrel" preset show "$outdir/session.fxp" --plugin "$plugin" >"$outdir/show.log" 2>&1
+check "the session is saved as a preset with the band on" grep -qE "^ +20  Middle +On " "$outdir/show.log"
+"$lindrel" edit --plugin "$plugin" --save "$outdir/session.txt" >"$outdir/wrong-save.log" 2>&1
+check "a --save name that is no preset is refused before the window opens" grep -q "fxp" "$outdir/wrong-save.log"
 
 if [ $fails -ne 0 ]; then
   for log in "$outdir"/*.log; do echo "--- $log"; cat "$log"; done
 fi
-echo "$(( 7 - fails )) passed, $fails failed"
+echo "$(( 10 - fails )) passed, $fails failed"
 [ $fails -eq 0 ]

@@ -5,12 +5,14 @@
 //
 // LINDREL_TEST_FAULT makes it misbehave in one way, for the validator's tests; LINDREL_TEST_LOG
 // names a file to which it appends the host's calls, one per line.
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "vst2_interface.h"
 
@@ -42,6 +44,7 @@ struct TestEffect {
   bool resumed = false;
   double rate = 0.0;
   int blockSize = 0;
+  volatile void* nowhere = nullptr;  // written through by the crash fault on Windows
 
   bool faulty(const char* name) const { return fault == name; }
   void note(const char* format, long long value = 0) {
@@ -64,6 +67,8 @@ void processBlock(AEffect* effect, float** inputs, float** outputs, VstInt32 fra
   TestEffect* t = self(effect);
   if (!t->resumed) t->note("process while suspended");
   t->note("process %lld", frames);
+  // Long enough per block that a test can interrupt a render in the middle.
+  if (t->faulty("slow")) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const float* values = t->programs[t->current].values;
   const float gain = 2.0f * values[0];
   const Shape shape = shapeOf(values[1]);
@@ -119,7 +124,14 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
       t->note("close");
       if (t->faulty("crash-on-close")) {
         static int closes = 0;
-        if (++closes == 3) std::raise(SIGSEGV);
+        if (++closes == 3) {
+#ifdef _WIN32
+          // An access violation, as a faulty Windows plug-in gives.
+          *static_cast<volatile int*>(const_cast<void*>(t->nowhere)) = 0;
+#else
+          std::raise(SIGSEGV);
+#endif
+        }
       }
       if (t->log != nullptr) std::fclose(t->log);
       delete t;
@@ -186,7 +198,13 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host) {
+#ifdef _WIN32
+#define LINDREL_TEST_EXPORT __declspec(dllexport)
+#else
+#define LINDREL_TEST_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" LINDREL_TEST_EXPORT AEffect* VSTPluginMain(audioMasterCallback host) {
   const VstIntPtr hostVersion = host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f);
   if (hostVersion == 0) return nullptr;
   auto* t = new TestEffect;

@@ -8,59 +8,13 @@
 #include <random>
 #include <sstream>
 
+#include "audio_fixture.h"
 #include "temporary_folder.h"
 #include "tool_runner.h"
 
 namespace {
 
 const std::string kPlugin = LINDREL_TEST_PLUGIN;
-
-struct AudioFile {
-  int sampleRate = 0;
-  int channels = 0;
-  int format = 0;
-  std::vector<float> samples;  // interleaved
-  sf_count_t frames() const { return channels > 0 ? static_cast<sf_count_t>(samples.size()) / channels : 0; }
-};
-
-AudioFile readFile(const std::string& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  AudioFile audio;
-  if (file == nullptr) return audio;
-  audio.sampleRate = info.samplerate;
-  audio.channels = info.channels;
-  audio.format = info.format;
-  audio.samples.resize(static_cast<size_t>(info.frames * info.channels));
-  sf_readf_float(file, audio.samples.data(), info.frames);
-  sf_close(file);
-  return audio;
-}
-
-// Noise at -6 dBFS, different on the two channels.
-AudioFile makeNoise(int channels, sf_count_t frames, int sampleRate, int format) {
-  AudioFile audio{sampleRate, channels, format, {}};
-  std::mt19937 random(7);
-  std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
-  for (sf_count_t i = 0; i < frames * channels; ++i) audio.samples.push_back(uniform(random));
-  return audio;
-}
-
-void writeFile(const std::string& path, const AudioFile& audio) {
-  SF_INFO info{};
-  info.samplerate = audio.sampleRate;
-  info.channels = audio.channels;
-  info.format = audio.format;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-  sf_writef_float(file, audio.samples.data(), audio.frames());
-  sf_close(file);
-}
-
-std::string readText(const std::string& path) {
-  std::ifstream file(path);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 // Largest difference between output frame n and gain times input frame n (mono input feeding both).
 double largestError(const AudioFile& input, const AudioFile& output, double gain) {
@@ -102,7 +56,7 @@ TEST(LindrelProcess, OutputIsAlignedSameLengthAndKeepsTheFormat) {
       const AudioFile processed = readFile(output);
       EXPECT_EQ(processed.sampleRate, c.sampleRate) << c.name;
       EXPECT_EQ(processed.format, c.format) << c.name;
-      EXPECT_EQ(processed.channels, 2) << c.name;
+      EXPECT_EQ(processed.channels, c.channels) << c.name;
       EXPECT_EQ(processed.frames(), original.frames()) << c.name;
       EXPECT_LE(largestError(original, processed, gain), c.tolerance) << c.name << ", program " << program;
     }

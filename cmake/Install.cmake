@@ -1,0 +1,24 @@
+# cmake --install BUILD --prefix DIR: the plug-in in DIR/vst and the host tool in DIR/bin, each
+# stripped, with its debug information in FILE.debug beside it (linked by .gnu_debuglink, so
+# gdb and the mingw debuggers find it).
+include(GNUInstallDirs)
+
+# Installs the target into `destination` and splits its debug information off there.
+function(lindrel_install_stripped target destination)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  install(TARGETS ${target} LIBRARY DESTINATION ${destination} RUNTIME DESTINATION ${destination})
+  if(NOT CMAKE_OBJCOPY OR NOT CMAKE_STRIP)
+    return()
+  endif()
+  set(file "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/$<TARGET_FILE_NAME:${target}>")
+  install(CODE "
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --only-keep-debug \"${file}\" \"${file}.debug\" COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug --strip-unneeded \"${file}\" COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" \"--add-gnu-debuglink=${file}.debug\" \"${file}\" COMMAND_ERROR_IS_FATAL ANY)
+    message(STATUS \"Stripped: ${file} (debug information in ${file}.debug)\")")
+endfunction()
+
+lindrel_install_stripped(Orvik_Lindrel vst)
+lindrel_install_stripped(lindrel ${CMAKE_INSTALL_BINDIR})
