@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "test_plugin_log.h"
 #include "vst2_interface.h"
@@ -40,6 +41,7 @@ struct TestEffect {
   int32_t program;
   char names[kPrograms > 0 ? kPrograms : 1][64];
   float values[kParams > 0 ? kParams : 1];
+  std::vector<uint8_t> chunk;  // the bank chunk of the chunk form
 };
 
 TestEffect* lastEffect = nullptr;
@@ -126,6 +128,16 @@ intptr_t answerDispatch(TestEffect* plug, int32_t opcode, int32_t index, intptr_
       return 1;
 #else
       return 0;
+#endif
+#ifdef TEST_PLUGIN_CHUNKS
+    case effGetChunk:
+      *static_cast<void**>(ptr) = plug->chunk.data();
+      return static_cast<intptr_t>(plug->chunk.size());
+    case effSetChunk: {
+      const auto* bytes = static_cast<const uint8_t*>(ptr);
+      plug->chunk.assign(bytes, bytes + value);
+      return 0;
+    }
 #endif
     case effClose:
       if (lastEffect == plug) lastEffect = nullptr;
@@ -240,6 +252,10 @@ AEffect* makeEffect(audioMasterCallback host) {
 #ifndef TEST_PLUGIN_PROCESS_ONLY
   e.flags |= effFlagsCanReplacing;
   e.processReplacing = processReplacing;
+#endif
+#ifdef TEST_PLUGIN_CHUNKS
+  e.flags |= effFlagsProgramChunks;
+  for (int i = 0; i < 300; ++i) plug->chunk.push_back(static_cast<uint8_t>(i * 7));
 #endif
   e.uniqueID = VST2_FOURCC('T', 's', 't', 'P');
   e.version = 1;
