@@ -119,6 +119,8 @@ public:
   // advances the stream position. A filter that is no instrument answers frames, no events.
   int32_t runSynthBlock(int32_t frames);
   VstEvents* synthEvents();
+  // After each block: the stream position moves on by the frames the block ran.
+  void advanceStreamPosition(int32_t frames) { advanceBlockPosition(transport, frames); }
 
   static constexpr int32_t kMidiEventSlots = 512;
   static constexpr int32_t kInitialBufferFrames = 32768;

@@ -148,6 +148,21 @@ intptr_t answerDispatch(TestEffect* plug, int32_t opcode, int32_t index, intptr_
   }
 }
 
+// Each MIDI event handed in, after the effProcessEvents call that brought it.
+void recordMidi(const VstEvents& events) {
+  for (VstInt32 i = 0; i < events.numEvents; ++i) {
+    const VstEvent* event = events.events[i];
+    if (!event || event->type != kVstMidiType) continue;
+    const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+    if (TestPluginCall* call = record(TestPluginCall::kMidiEvent)) {
+      call->frames = midi->deltaFrames;
+      call->opcode = static_cast<uint8_t>(midi->midiData[0]);
+      call->index = static_cast<uint8_t>(midi->midiData[1]);
+      call->value = static_cast<uint8_t>(midi->midiData[2]);
+    }
+  }
+}
+
 VstIntPtr VSTCALLBACK dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                  float opt) {
   TestPluginCall* call = record(TestPluginCall::kDispatch);
@@ -159,6 +174,7 @@ VstIntPtr VSTCALLBACK dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 inde
     if (opcode == effProcessEvents && ptr) call->frames = static_cast<VstEvents*>(ptr)->numEvents;
     if (opcode == effSetProgramName && ptr) copyText(call->text, static_cast<const char*>(ptr));
   }
+  if (opcode == effProcessEvents && ptr) recordMidi(*static_cast<VstEvents*>(ptr));
   const intptr_t answer = answerDispatch(self(effect), opcode, index, value, ptr);
   if (call) {
     call->answer = answer;
