@@ -185,7 +185,14 @@ public:
     if (got) *got = static_cast<ULONG>(count);
     return count == n ? S_OK : S_FALSE;
   }
-  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+  // Takes at most writeRoom bytes, as a full medium would, and says it succeeded.
+  HRESULT STDMETHODCALLTYPE Write(const void* src, ULONG n, ULONG* written) override {
+    const size_t count = std::min<size_t>(n, writeRoom);
+    bytes.insert(bytes.end(), static_cast<const uint8_t*>(src), static_cast<const uint8_t*>(src) + count);
+    writeRoom -= count;
+    if (written) *written = static_cast<ULONG>(count);
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
@@ -199,6 +206,7 @@ public:
   HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 
   size_t largestRead = 0;
+  size_t writeRoom = 0;
 
 private:
   Bytes bytes;
@@ -401,6 +409,22 @@ TEST_F(TestPluginState, AStreamThatCannotTellItsSizeLoadsAndAReadErrorIsAFailure
   EXPECT_EQ(loadFrom(other, &failing), E_FAIL);
   EXPECT_EQ(changingCalls(library), 0u);
   EXPECT_EQ(bankOf(other->vstHost()), before);
+}
+
+TEST_F(TestPluginState, AStreamThatTakesTooFewBytesFailsTheSaveAndThePluginsOwnChangesMarkDirty) {
+  FilterHandle filter(entry);
+  IPersistStream* persist = persistOf(filter);
+  PlainStream full({});
+  full.writeRoom = 100;  // the header and part of the state
+  EXPECT_EQ(persist->Save(&full, TRUE), STG_E_MEDIUMFULL);
+  EXPECT_EQ(persist->IsDirty(), S_OK) << "a failed save leaves the filter dirty";
+  IStream* stream = streamHolding({});
+  ASSERT_EQ(persist->Save(stream, TRUE), S_OK);
+  stream->Release();
+  EXPECT_EQ(persist->IsDirty(), S_FALSE);
+  library.callHost(audioMasterAutomate, 2, 0, nullptr, 0.75f);
+  EXPECT_EQ(persist->IsDirty(), S_OK) << "a change the plug-in reports";
+  persist->Release();
 }
 
 TEST_F(ChunkState, TheBankChunkRoundTripsAndImpossibleChunkSizesAreRefused) {

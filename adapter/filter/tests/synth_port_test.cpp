@@ -4,6 +4,7 @@
 // the way the streaming pass runs it: runSynthBlock, process with its events, advance.
 #include <windows.h>
 #include <objbase.h>
+#include <strmif.h>
 
 #include <gtest/gtest.h>
 
@@ -357,6 +358,33 @@ TEST_F(Instrument, TwoHundredProgramsMakeTwoBanksOfTheirNames) {
   char name[64] = {};
   bank->Name(2, name, sizeof name);
   EXPECT_STREQ(name, "Renamed");
+  bank->Release();
+}
+
+TEST_F(Instrument, LoadingAStateRebuildsTheBanks) {
+  PlugDescriptor other = instrumentEntry(plugin.path());
+  FilterHandle source(other);
+  source->vstHost()->setProgram(129);
+  char renamed[] = "Loaded name";
+  source->vstHost()->setProgramName(129, renamed);
+  IPersistStream* from = nullptr;
+  IPersistStream* to = nullptr;
+  source->NonDelegatingQueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&from));
+  filter->NonDelegatingQueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&to));
+  IStream* stream = nullptr;
+  CreateStreamOnHGlobal(nullptr, TRUE, &stream);
+  ASSERT_EQ(from->Save(stream, TRUE), S_OK);
+  LARGE_INTEGER zero = {};
+  stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+  ASSERT_EQ(to->Load(stream), S_OK);
+  stream->Release();
+  from->Release();
+  to->Release();
+  INameList* bank = nullptr;
+  ASSERT_EQ(port->Bank(1, &bank), S_OK);
+  char name[64] = {};
+  bank->Name(1, name, sizeof name);
+  EXPECT_STREQ(name, "Loaded name");
   bank->Release();
 }
 
