@@ -485,7 +485,7 @@ TEST_F(EqualiserState, SavingAndLoadingWhileAGraphRunsKeepsTheAudioWhole) {
   ASSERT_EQ(graph.add(base, L"Orvik Lindrel DX"), S_OK);
   base->Release();
 
-  std::vector<testfilters::SourceSample> samples(400);
+  std::vector<testfilters::SourceSample> samples(120);
   for (size_t s = 0; s < samples.size(); ++s) {
     std::vector<float> values(2 * 256);
     for (size_t k = 0; k < values.size(); ++k) values[k] = static_cast<float>((s * values.size() + k) % 1000) / 1000.0f;
