@@ -81,6 +81,7 @@ DxPlugFilter::~DxPlugFilter() {
   // What exists is freed, whatever the registering flag says now.
   freeChannelBuffers();
   releaseProgramBanks();
+  state.timeConverter = nullptr;  // the instrument side's clocks go with it
   delete synth;
   synth = nullptr;
   if (host) {

@@ -149,7 +149,7 @@ intptr_t answerDispatch(TestEffect* plug, int32_t opcode, int32_t index, intptr_
 }
 
 // Each MIDI event handed in, after the effProcessEvents call that brought it.
-void recordMidi(const VstEvents& events) {
+[[maybe_unused]] void recordMidi(const VstEvents& events) {
   for (VstInt32 i = 0; i < events.numEvents; ++i) {
     const VstEvent* event = events.events[i];
     if (!event || event->type != kVstMidiType) continue;
@@ -174,7 +174,9 @@ VstIntPtr VSTCALLBACK dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 inde
     if (opcode == effProcessEvents && ptr) call->frames = static_cast<VstEvents*>(ptr)->numEvents;
     if (opcode == effSetProgramName && ptr) copyText(call->text, static_cast<const char*>(ptr));
   }
+#ifdef TEST_PLUGIN_RECORDS_MIDI
   if (opcode == effProcessEvents && ptr) recordMidi(*static_cast<VstEvents*>(ptr));
+#endif
   const intptr_t answer = answerDispatch(self(effect), opcode, index, value, ptr);
   if (call) {
     call->answer = answer;
