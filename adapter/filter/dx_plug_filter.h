@@ -192,4 +192,5 @@ private:
   TransportState transport;
   SynthSide* synth = nullptr;  // instrument entries only
   std::vector<NameList*> banks;  // each held once
+  bool applyingState = false;    // renames while a state loads rebuild the banks once, at the end
 };

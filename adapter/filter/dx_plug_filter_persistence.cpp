@@ -116,7 +116,9 @@ HRESULT DxPlugFilter::ReadFromStream(IStream* stream) {
   if (!host) return E_UNEXPECTED;
   StreamSource source(stream);
   HostState plugin(*host);
+  applyingState = true;
   const StateError error = loadState(source, plugin);
+  applyingState = false;
   if (error == StateError::outOfMemory) return E_OUTOFMEMORY;
   if (error != StateError::none) return source.readFailed() ? E_FAIL : VFW_E_INVALID_FILE_FORMAT;
   rebuildProgramBanks();

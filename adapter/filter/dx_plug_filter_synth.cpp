@@ -31,6 +31,7 @@ void DxPlugFilter::releaseProgramBanks() {
 
 void DxPlugFilter::rebuildProgramBanks() {
   CAutoLock guard(&streamLock);
+  if (applyingState) return;
   releaseProgramBanks();
   if (!host || !host->effect()) return;
   const int32_t programs = host->getNumPrograms();
