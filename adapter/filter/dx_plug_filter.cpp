@@ -9,15 +9,12 @@
 #include "filter/input_pin.h"
 #include "filter/media_type_checks.h"
 #include "filter/output_pin.h"
+#include "filter/synth_port.h"
 #include "host/vst_host.h"
 
 using dshowbase::CAutoLock;
 
 namespace {
-
-// The instrument interfaces; the filter does not serve them yet, not even for an instrument.
-constexpr GUID kSynthPortIid = {0x47e8c0b9, 0xd251, 0x4a3e, {0xbf, 0x16, 0x9c, 0x0d, 0x72, 0xe4, 0xa5, 0x3f}};
-constexpr GUID kSourceSettingsIid = {0xc9a2f6d4, 0x3e18, 0x4b70, {0x8d, 0x5c, 0x21, 0xf0, 0xb7, 0xe6, 0x94, 0x3a}};
 
 constexpr int32_t kMidiEventBytes = 32;
 static_assert(sizeof(VstMidiEvent) == kMidiEventBytes);
@@ -57,8 +54,10 @@ DxPlugFilter::DxPlugFilter(const char* objectName, IUnknown* outer, const GUID& 
     }
   }
 
-  // The soft-synth event queue (no host time interfaces) and, unless registering, the program
-  // banks come with the instrument input.
+  if (host) {
+    createSynthSide();
+    rebuildProgramBanks();
+  }
 
   midiEvents.numEvents = 0;
   midiEventRecords = new (std::nothrow) VstMidiEvent[kMidiEventSlots]();
@@ -71,7 +70,7 @@ DxPlugFilter::DxPlugFilter(const char* objectName, IUnknown* outer, const GUID& 
   if (host && !allocateChannelBuffers()) reportFailure(result, E_OUTOFMEMORY);
 
   bufferCapacity = kInitialBufferFrames;
-  state.transportStopped = 1;
+  transport.transportStopped = true;
   stopArgument = 0;
   nrpnMsb = 0;
   nrpnLsb = 0;
@@ -81,6 +80,10 @@ DxPlugFilter::DxPlugFilter(const char* objectName, IUnknown* outer, const GUID& 
 DxPlugFilter::~DxPlugFilter() {
   // What exists is freed, whatever the registering flag says now.
   freeChannelBuffers();
+  releaseProgramBanks();
+  state.timeConverter = nullptr;  // the instrument side's clocks go with it
+  delete synth;
+  synth = nullptr;
   if (host) {
     host->unloadPlugin();
     delete host;
@@ -168,11 +171,8 @@ HRESULT STDMETHODCALLTYPE DxPlugFilter::NonDelegatingQueryInterface(REFIID iid, 
   if (IsEqualIID(iid, IID_INotificationStub)) {
     return dshowbase::GetInterface(static_cast<INotificationStub*>(this), result);
   }
-  if (state.descriptor && state.descriptor->isSoftSynth &&
-      (IsEqualIID(iid, kSynthPortIid) || IsEqualIID(iid, kSourceSettingsIid))) {
-    *result = nullptr;
-    return E_NOINTERFACE;
-  }
+  if (synth && IsEqualIID(iid, IID_ISynthPort)) return dshowbase::GetInterface(&synth->port, result);
+  if (synth && IsEqualIID(iid, IID_ISourceSettings)) return dshowbase::GetInterface(&synth->settings, result);
   return CBaseFilter::NonDelegatingQueryInterface(iid, result);
 }
 
@@ -238,8 +238,8 @@ HRESULT STDMETHODCALLTYPE DxPlugFilter::NotifyFirst(DWORD, DWORD, DWORD) { retur
 HRESULT STDMETHODCALLTYPE DxPlugFilter::NotifySecond(DWORD, DWORD, DWORD) { return S_OK; }
 
 bool DxPlugFilter::takeTransportChanged() {
-  const bool changed = state.transportChanged != 0;
-  state.transportChanged = 0;
+  const bool changed = transport.transportChanged;
+  transport.transportChanged = false;
   return changed;
 }
 
@@ -249,6 +249,4 @@ void DxPlugFilter::repaintProgramBar() {
 
 void DxPlugFilter::markDirty() { SetDirty(TRUE); }
 
-void DxPlugFilter::rebuildProgramBanks() {
-  // The program banks come with the instrument input.
-}
+

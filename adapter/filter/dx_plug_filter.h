@@ -9,11 +9,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "dshowbase/base_filter.h"
 #include "dshowbase/persist_stream.h"
 #include "filter/audio_format_rules.h"
 #include "filter/panel_link.h"
+#include "filter/synth/synth_input.h"
 #include "filter/ui_callback_setter.h"
 #include "host/vst_host_owner.h"
 #include "server/adapter_globals.h"
@@ -25,6 +27,8 @@ class OutputPin;
 
 // The soft-synth event queue; it comes with the instrument input.
 class EventQueue;
+class NameList;
+class SynthSide;
 
 class DxPlugFilter : public dshowbase::CBaseFilter,
                      public dshowbase::CPersistStream,
@@ -94,9 +98,9 @@ public:
   void setBlockSize(int32_t frames) override { state.blockSize = frames; }
   const WAVEFORMATEX& streamFormat() const override { return state.streamFormat; }
   const WAVEFORMATEX& outputFormat() const override { return state.outputFormat; }
-  int32_t blockPosition() const override { return state.blockPosition; }
-  int32_t timeBase() const override { return state.timeBase; }
-  bool transportStopped() const override { return state.transportStopped != 0; }
+  int32_t blockPosition() const override { return transport.blockPosition; }
+  int32_t timeBase() const override { return transport.timeBase; }
+  bool transportStopped() const override { return transport.transportStopped; }
   bool takeTransportChanged() override;
   HostTimeConverter* timeConverter() const override { return state.timeConverter; }
   IMediaParamsUICallback* uiCallback() const override { return state.uiCallback; }
@@ -108,6 +112,15 @@ public:
   // For the property page and the tests.
   VstHost* vstHost() const { return host; }
   bool stereoOnly() const { return state.descriptor->stereoOnly != 0; }
+
+  // The instrument input's pass for one block, for the streaming pass: collects the events due
+  // in the next frames into synthEvents() and answers how many frames the block may run (fewer
+  // when a loop jump falls inside it); the caller processes them with those events, then
+  // advances the stream position. A filter that is no instrument answers frames, no events.
+  int32_t runSynthBlock(int32_t frames);
+  VstEvents* synthEvents();
+  // After each block: the stream position moves on by the frames the block ran.
+  void advanceStreamPosition(int32_t frames) { advanceBlockPosition(transport, frames); }
 
   static constexpr int32_t kMidiEventSlots = 512;
   static constexpr int32_t kInitialBufferFrames = 32768;
@@ -131,10 +144,6 @@ private:
     int32_t blockSize = 64;
     WAVEFORMATEX streamFormat = {};
     WAVEFORMATEX outputFormat = {};
-    int32_t blockPosition = 0;
-    int32_t timeBase = 0;
-    uint8_t transportStopped = 1;
-    int32_t transportChanged = 0;
     HostTimeConverter* timeConverter = nullptr;
     IMediaParamsUICallback* uiCallback = nullptr;
     PlugDescriptor* descriptor = nullptr;
@@ -173,4 +182,15 @@ private:
   int32_t nrpnLsb = 0;
   int32_t programBank = 0;
   HostFacing state;
+
+  // The instrument side and the program banks. The transport position is the host wrapper's
+  // time information and the event input's clock alike.
+  friend class SynthPortServer;
+  friend class SourceSettingsServer;
+  void createSynthSide();
+  void releaseProgramBanks();
+  TransportState transport;
+  SynthSide* synth = nullptr;  // instrument entries only
+  std::vector<NameList*> banks;  // each held once
+  bool applyingState = false;    // renames while a state loads rebuild the banks once, at the end
 };

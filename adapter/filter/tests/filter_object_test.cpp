@@ -217,13 +217,14 @@ TEST_F(FilterObject, MadeWhileRegisteringHasNoHostAndCountsAsLiveObject) {
   EXPECT_EQ(adapter::liveObjectCount, before);
 }
 
-TEST_F(FilterObject, AnInstrumentDoesNotServeTheInstrumentInterfacesYet) {
+TEST_F(FilterObject, AnInstrumentServesTheInstrumentInterfaces) {
   entry.isSoftSynth = 1;
   FilterHandle filter(entry);
   for (const GUID& iid : {kSynthPortIid, kSourceSettingsIid}) {
-    void* result = reinterpret_cast<void*>(1);
-    EXPECT_EQ(filter->NonDelegatingQueryInterface(iid, &result), E_NOINTERFACE);
-    EXPECT_EQ(result, nullptr);
+    IUnknown* result = nullptr;
+    EXPECT_EQ(filter->NonDelegatingQueryInterface(iid, reinterpret_cast<void**>(&result)), S_OK);
+    ASSERT_NE(result, nullptr);
+    result->Release();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "test_plugin_log.h"
 #include "vst2_interface.h"
@@ -40,6 +41,7 @@ struct TestEffect {
   int32_t program;
   char names[kPrograms > 0 ? kPrograms : 1][64];
   float values[kParams > 0 ? kParams : 1];
+  std::vector<uint8_t> chunk;  // the bank chunk of the chunk form
 };
 
 TestEffect* lastEffect = nullptr;
@@ -127,12 +129,37 @@ intptr_t answerDispatch(TestEffect* plug, int32_t opcode, int32_t index, intptr_
 #else
       return 0;
 #endif
+#ifdef TEST_PLUGIN_CHUNKS
+    case effGetChunk:
+      *static_cast<void**>(ptr) = plug->chunk.data();
+      return static_cast<intptr_t>(plug->chunk.size());
+    case effSetChunk: {
+      const auto* bytes = static_cast<const uint8_t*>(ptr);
+      plug->chunk.assign(bytes, bytes + value);
+      return 0;
+    }
+#endif
     case effClose:
       if (lastEffect == plug) lastEffect = nullptr;
       delete plug;
       return 0;
     default:
       return 0;
+  }
+}
+
+// Each MIDI event handed in, after the effProcessEvents call that brought it.
+[[maybe_unused]] void recordMidi(const VstEvents& events) {
+  for (VstInt32 i = 0; i < events.numEvents; ++i) {
+    const VstEvent* event = events.events[i];
+    if (!event || event->type != kVstMidiType) continue;
+    const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+    if (TestPluginCall* call = record(TestPluginCall::kMidiEvent)) {
+      call->frames = midi->deltaFrames;
+      call->opcode = static_cast<uint8_t>(midi->midiData[0]);
+      call->index = static_cast<uint8_t>(midi->midiData[1]);
+      call->value = static_cast<uint8_t>(midi->midiData[2]);
+    }
   }
 }
 
@@ -147,6 +174,9 @@ VstIntPtr VSTCALLBACK dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 inde
     if (opcode == effProcessEvents && ptr) call->frames = static_cast<VstEvents*>(ptr)->numEvents;
     if (opcode == effSetProgramName && ptr) copyText(call->text, static_cast<const char*>(ptr));
   }
+#ifdef TEST_PLUGIN_RECORDS_MIDI
+  if (opcode == effProcessEvents && ptr) recordMidi(*static_cast<VstEvents*>(ptr));
+#endif
   const intptr_t answer = answerDispatch(self(effect), opcode, index, value, ptr);
   if (call) {
     call->answer = answer;
@@ -240,6 +270,10 @@ AEffect* makeEffect(audioMasterCallback host) {
 #ifndef TEST_PLUGIN_PROCESS_ONLY
   e.flags |= effFlagsCanReplacing;
   e.processReplacing = processReplacing;
+#endif
+#ifdef TEST_PLUGIN_CHUNKS
+  e.flags |= effFlagsProgramChunks;
+  for (int i = 0; i < 300; ++i) plug->chunk.push_back(static_cast<uint8_t>(i * 7));
 #endif
   e.uniqueID = VST2_FOURCC('T', 's', 't', 'P');
   e.version = 1;

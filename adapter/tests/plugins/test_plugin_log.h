@@ -33,6 +33,7 @@ struct TestPluginCall {
     kProcess = 4,          // frames; value = 1 when inputs and outputs were the same buffers
     kProcessReplacing = 5, // frames; value as for kProcess
     kCallback = 6,         // a call to the host: opcode, index, value, opt; answer = the host's
+    kMidiEvent = 7,        // (instrument form only) a MIDI event handed in: frames = deltaFrames, opcode = status, index, value = data
   };
   int32_t kind;
   int32_t opcode;
