@@ -36,10 +36,23 @@ class PageTest : public ::testing::Test {
 protected:
   void SetUp() override {
     adapter::module = GetModuleHandleA(nullptr);
+    // The test stands for a class factory the host keeps: the resources live between pages.
     if (adapter::liveObjectCount == 0) InitAdapterResources();
+    adapter::objectCreated();
   }
-  filter_test::ComApartment apartment;
+  void TearDown() override { adapter::objectDestroyed(); }
+  // A host's window thread is a single-threaded apartment (the help viewer needs one).
+  struct Apartment {
+    Apartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    ~Apartment() { CoUninitialize(); }
+  } apartment;
 };
+
+// Activates the page in window and lets it show before the person acts.
+void showPage(pagetest::LinkedPage& linked, realwindow::HostWindow& window) {
+  linked.activate(static_cast<HWND>(window.parentPointer()));
+  window.runFor(300ms);
+}
 
 using PageHostTest = PageTest;
 using PageWindowTest = PageTest;
@@ -200,9 +213,8 @@ TEST_F(PageWindowTest, ShowsTheProgramBarOverTheEqualisersEditorAndMovesAndClose
 TEST_F(PageWindowTest, AClickOnTheBarOpensTheEditMenuOrTheProgramListByWhereItLands) {
   realwindow::HostWindow window(kPageWidth, kPageHeight + kBarHeight, "page host");
   pagetest::LinkedPage linked(LINDREL_PLUGIN_FILE);
-  linked.activate(static_cast<HWND>(window.parentPointer()));
+  showPage(linked, window);
   VstHost* host = linked.host();
-  window.runFor(200ms);
 
   std::vector<MenuEntry> editMenu, programsAt24, programsAt191;
   bool noMenuAt192 = false;
@@ -267,7 +279,7 @@ TEST_F(PageWindowTest, ProgramListsOfAHundredProgramsOrMoreAreGroupedBySixtyFour
     SCOPED_TRACE(c.plugin);
     realwindow::HostWindow window(kPageWidth, kPageHeight + kBarHeight, "page host");
     pagetest::LinkedPage linked(c.plugin);
-    linked.activate(static_cast<HWND>(window.parentPointer()));
+    showPage(linked, window);
     std::vector<MenuEntry> list;
     realwindow::Person person;
     person.act([&](realwindow::Input& input) {
@@ -311,7 +323,7 @@ TEST_F(PageWindowTest, RenameKeepsTwentyThreeTypedCharactersAndOnlyOkEndsTheDial
     realwindow::HostWindow window(kPageWidth, kPageHeight + kBarHeight, "page host");
     pagetest::LinkedPage linked(TEST_PLUGIN_RECORDING);
     TestPluginLibrary plugin(linked.pluginPath().c_str());
-    linked.activate(static_cast<HWND>(window.parentPointer()));
+    showPage(linked, window);
     plugin.control()->clear();
     realwindow::DialogReport report;
     realwindow::Person person;
@@ -344,7 +356,7 @@ TEST_F(PageWindowTest, RenameKeepsTwentyThreeTypedCharactersAndOnlyOkEndsTheDial
 TEST_F(PageWindowTest, RandomizeFromTheEditMenuSetsNewValues) {
   realwindow::HostWindow window(kPageWidth, kPageHeight + kBarHeight, "page host");
   pagetest::LinkedPage linked(TEST_PLUGIN_RECORDING);
-  linked.activate(static_cast<HWND>(window.parentPointer()));
+  showPage(linked, window);
   realwindow::Person person;
   person.act([&](realwindow::Input& input) { return pagetest::chooseEditCommand(input, window, 5); });
   ASSERT_EQ(pagetest::serveWhile(window, person), "");
@@ -404,13 +416,12 @@ TEST_F(PageWindowTest, TheGenericEditorShowsRowsAndADragMovesTheRowsValue) {
     SCOPED_TRACE(c.what);
     realwindow::HostWindow window(kPageWidth, kPageHeight + kBarHeight, "page host");
     pagetest::LinkedPage linked(TEST_PLUGIN_RECORDING);
-    linked.activate(static_cast<HWND>(window.parentPointer()));
-    window.runFor(300ms);
+    showPage(linked, window);
     const kit::PixelBuffer before = window.picture();
     const int rowY = c.fromY < 160 ? 0 : 7;  // the row the drag starts on, or the last row
     realwindow::Person person;
     person.act([&](realwindow::Input& input) {
-      const realwindow::Point from = window.toScreen(100, kBarHeight + c.fromY);
+      const realwindow::Point from = window.toScreen(300, kBarHeight + c.fromY);
       if (!input.moveTo(from) || !input.press()) return false;
       for (int moved = 0; moved != c.dx;) {
         moved += c.step;
@@ -445,10 +456,8 @@ TEST_F(PageWindowTest, TheGenericEditorShowsRowsAndADragMovesTheRowsValue) {
     };
     EXPECT_EQ(differingPixels(before, 20, kBarHeight + 12, 220, kBarHeight + 18, barOrRow(100)), 0);
     EXPECT_EQ(differingPixels(after, 20, kBarHeight + 12, 220, kBarHeight + 18, barOrRow(width0)), 0);
-    if (c.expected == 0.7f) {
-      realwindow::savePicture(before, "generic_editor_before.png");
-      realwindow::savePicture(after, "generic_editor_after_drag.png");
-    }
+    if (c.expected == 0.7f) realwindow::savePicture(before, "generic_editor_before.png");
+    realwindow::savePicture(after, std::string("generic_editor_after ") + c.what + ".png");
     linked.property()->Deactivate();
   }
 }
