@@ -105,8 +105,14 @@ bool answerFileDialog(realwindow::Input& input, const std::string& title, const 
   if (!dialog) return false;
   // The file name box has the keyboard when the dialog opens; a moment lets it settle.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  if (!input.type(path) || !input.key("Return")) return false;
-  return waitUntil([&] { return !IsWindow(dialog); }, std::chrono::seconds(15));
+  const bool typed = input.type(path) && input.key("Return");
+  const bool closed = typed && waitUntil([&] { return !IsWindow(dialog); }, std::chrono::seconds(15));
+  // A dialog the person could not answer is cancelled, so the test goes on to report it.
+  if (!closed && IsWindow(dialog)) {
+    realwindow::savePicture(realwindow::screenPicture(), "file_dialog_unanswered.png");
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  }
+  return closed;
 }
 
 std::string serveWhile(realwindow::HostWindow& window, realwindow::Person& person, std::chrono::milliseconds timeout) {

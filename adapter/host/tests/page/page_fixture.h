@@ -69,7 +69,8 @@ bool clickBarAndChoose(realwindow::Input& input, const realwindow::HostWindow& w
 // Clicks the bar's EDIT button and chooses the edit menu's entry at position index.
 bool chooseEditCommand(realwindow::Input& input, const realwindow::HostWindow& window, int index);
 
-// Answers the open or save dialog titled title by typing path into its file name and Return.
+// Answers the open or save dialog titled title by typing a file name (no folder: the person
+// works in the folder it opens in) and Return.
 bool answerFileDialog(realwindow::Input& input, const std::string& title, const std::string& path);
 
 // Runs the window's message loop while person acts; the person's failure, empty when none.
