@@ -163,7 +163,12 @@ HRESULT STDMETHODCALLTYPE PanelPage::Help(LPCOLESTR) {
   constexpr char kHelpFile[] = "sparlink.chm";
   if (static_cast<size_t>(fileName - path) + sizeof kHelpFile > sizeof path) return S_OK;
   std::memcpy(fileName, kHelpFile, sizeof kHelpFile);
-  HtmlHelpA(GetDesktopWindow(), path, HH_DISPLAY_TOPIC, 0);
+  // The viewer is looked up when asked for, so a system without it still loads the adapter.
+  using HtmlHelpProcedure = HWND(WINAPI*)(HWND, LPCSTR, UINT, DWORD_PTR);
+  static HMODULE viewer = LoadLibraryA("hhctrl.ocx");
+  auto htmlHelp =
+      viewer ? reinterpret_cast<HtmlHelpProcedure>(reinterpret_cast<void*>(GetProcAddress(viewer, "HtmlHelpA"))) : nullptr;
+  if (htmlHelp) htmlHelp(GetDesktopWindow(), path, HH_DISPLAY_TOPIC, 0);
   return S_OK;
 }
 
