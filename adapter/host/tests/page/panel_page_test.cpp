@@ -462,6 +462,30 @@ TEST_F(PageWindowTest, TheGenericEditorShowsRowsAndADragMovesTheRowsValue) {
   }
 }
 
+TEST_F(PageWindowTest, AProgramChangeRefreshesEveryRowOfTheGenericEditor) {
+  realwindow::HostWindow window(kPageWidth, kPageHeight + kBarHeight, "page host");
+  pagetest::LinkedPage linked(TEST_PLUGIN_RECORDING);
+  showPage(linked, window);
+  // Values changed behind the host's back show only once the host refreshes the rows.
+  AEffect* effect = linked.host()->effect();
+  for (int32_t i = 0; i < effect->numParams; ++i) effect->setParameter(effect, i, 0.9f);
+  linked.host()->setProgram(1);
+  window.runFor(300ms);
+  const kit::PixelBuffer picture = window.picture();
+  const kit::PixelBuffer row = bitmapPixels(IDB_ROW);
+  const kit::PixelBuffer valueBar = bitmapPixels(IDB_VALUE_BAR);
+  for (int i = 0; i < effect->numParams; ++i) {
+    const int top = kBarHeight + 20 * i;
+    EXPECT_EQ(differingPixels(picture, 20, top + 12, 220, top + 18,
+                              [&](int x, int y) {
+                                return x < 200 ? pixelAt(valueBar, x - 20, y - top - 12) : pixelAt(row, x, y - top);
+                              }),
+              0)
+        << "row " << i;
+  }
+  linked.property()->Deactivate();
+}
+
 TEST_F(PageWindowTest, HelpOpensTheViewerOnTheFileBesideTheAdapter) {
   pagetest::LinkedPage linked(LINDREL_PLUGIN_FILE);
   char path[MAX_PATH] = {};
