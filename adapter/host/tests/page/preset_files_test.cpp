@@ -165,7 +165,11 @@ TEST_F(PresetFiles, SavedFilesAreTheRecordsByteForByteAndLoadBackIntoAFreshFilte
   EXPECT_EQ(overwritten.f32(), 0.25f);
   EXPECT_EQ(registryFolder(), folder.path()) << "the folder is remembered without its backslash";
 
+  // The save dialog opens in the remembered folder, wherever the process stands.
   const BankState bankBefore = bankState(host);
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  SetCurrentDirectoryA(temp);
   ASSERT_EQ(runFileCommand(window, kSaveBank, "Save settings as...", "bank"), "");
   EXPECT_EQ(host->getProgram(), 2) << "the bank save returns to the current program";
   bytes = pagetest::readFile(folder.path() + "\\bank.fxb");
