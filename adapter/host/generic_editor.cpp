@@ -4,15 +4,18 @@
 #include <cstring>
 #include <new>
 
+#include "host/page_geometry.h"
 #include "host/ui_resources.h"
 #include "host/vst_host.h"
 
 namespace {
 
-constexpr int kRowHeight = 20;
-constexpr int kRowWidth = 240;
-constexpr int kValueBarWidth = 200;
-constexpr int kValueBarHeight = 6;
+using page::kRowHeight;
+using page::kRowWidth;
+using page::kValueBarHeight;
+using page::kValueBarLeft;
+using page::kValueBarTop;
+using page::kValueBarWidth;
 constexpr int kTextBytes = 32;
 // Horizontal pixels per unit of value, and the jump between two messages that is ignored.
 constexpr float kValuePerPixel = 0.005f;
@@ -129,9 +132,10 @@ void GenericEditor::paint() {
     const int y = kRowHeight * i;
     copyBitmap(target, source, i == draggedRow ? ui::shared.highlightedRow : ui::shared.row, 0, y, kRowWidth,
                kRowHeight);
-    copyBitmap(target, source, ui::shared.valueBar, 20, y + 12, static_cast<int>(values[i] * kValueBarWidth),
+    copyBitmap(target, source, ui::shared.valueBar, kValueBarLeft, y + kValueBarTop,
+               static_cast<int>(values[i] * kValueBarWidth),
                kValueBarHeight);
-    const int b = 12 + kRowHeight * i;
+    const int b = kValueBarTop + kRowHeight * i;
     RECT nameBox = {16, b - 10, 100, b};
     RECT displayBox = {110, b - 10, 180, b};
     RECT labelBox = {185, b - 10, 230, b};

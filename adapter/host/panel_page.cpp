@@ -6,6 +6,7 @@
 
 #include "filter/dx_plug_filter.h"
 #include "filter/panel_link.h"
+#include "host/page_geometry.h"
 #include "host/plug_window.h"
 #include "host/program_name_buffer.h"
 #include "host/vst_host.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-constexpr int32_t kMinimumWidth = 640;
-constexpr int32_t kBarHeight = 16;
+using page::kBarHeight;
+using page::kMinimumWidth;
 
 // A string of task memory for the host, which frees it; null when memory ran out.
 LPOLESTR taskString(const char* text, size_t bytes) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "filter/dx_plug_filter.h"
+#include "host/page_geometry.h"
 #include "host/panel_page.h"
 #include "host/program_name_buffer.h"
 #include "host/ui_resources.h"
@@ -15,15 +16,13 @@ char programNameBuffer[80];
 
 namespace {
 
-constexpr int kBarHeight = 16;
-constexpr int kBarBitmapWidth = 400;
-// The EDIT button ends before this x, the program box before the next.
-constexpr int kProgramBoxLeft = 24;
-constexpr int kProgramBoxEnd = 192;
-// The program name is clipped before the box's drop-down arrow.
-constexpr int kNameLeft = 31;
-constexpr int kNameTop = 3;
-constexpr int kNameRight = 176;
+using page::kBarBitmapWidth;
+using page::kBarHeight;
+using page::kNameLeft;
+using page::kNameRight;
+using page::kNameTop;
+using page::kProgramBoxEnd;
+using page::kProgramBoxLeft;
 constexpr int kProgramsPerGroup = 64;
 constexpr int kFlatListLimit = 100;
 constexpr int kRenameLength = 24;  // 23 characters and the terminator
@@ -71,17 +70,17 @@ LRESULT CALLBACK programBarProcedure(HWND window, UINT message, WPARAM wParam, L
 }  // namespace ui
 
 LRESULT CALLBACK PanelPage::barProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* page = reinterpret_cast<PanelPage*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  auto* self = reinterpret_cast<PanelPage*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   switch (message) {
     case WM_SETFOCUS:
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTALLKEYS;
     case WM_PAINT:
-      if (page) page->paintBar();
+      if (self) self->paintBar();
       break;
     case WM_LBUTTONDOWN:
-      if (page) page->clickBar(LOWORD(lParam));
+      if (self) self->clickBar(LOWORD(lParam));
       InvalidateRect(window, nullptr, FALSE);
       break;
     default:

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "host/generic_editor.h"
+#include "host/page_geometry.h"
 #include "host/plug_window.h"
 #include "host/vst_host.h"
 #include "server/adapter_globals.h"
@@ -14,7 +15,6 @@ constexpr UINT kEditorTimerPeriod = 40;
 // Ticks until the one forced repaint: a freshly opened editor is drawn whole on the third.
 constexpr int32_t kRepaintTicks = 3;
 constexpr DWORD kHiddenMilliseconds = 100;
-constexpr int32_t kMinimumWidth = 640;
 
 }  // namespace
 
@@ -32,11 +32,11 @@ bool VstHost::openEditor(HWND parent) {
     wrapperWindow = CreateWindowExA(WS_EX_CONTROLPARENT, "WrapperWndClass", "", WS_CHILD | WS_VISIBLE | WS_GROUP, 0,
                                     0, 5, 5, holder, nullptr, adapter::module, nullptr);
     SetWindowLongPtrA(wrapperWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    int32_t width = kMinimumWidth;
+    int32_t width = page::kMinimumWidth;
     int32_t height = 0;
     if (filter) {
       const PlugDescriptor& plug = filter->descriptor();
-      width = plug.editorWidth < kMinimumWidth ? kMinimumWidth : plug.editorWidth;
+      width = plug.editorWidth < page::kMinimumWidth ? page::kMinimumWidth : plug.editorWidth;
       height = plug.editorHeight;
     }
     SetWindowPos(holder, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
