@@ -208,6 +208,16 @@ TEST_F(PageWindowTest, ShowsTheProgramBarOverTheEqualisersEditorAndMovesAndClose
   linked.activate(parent);
   EXPECT_TRUE(host->hasEditorOpen()) << "the page opens again";
   linked.property()->Deactivate();
+
+  // Unlinked, the page still shows its bar, with no name and no editor.
+  ASSERT_EQ(linked.property()->SetObjects(0, nullptr), S_OK);
+  linked.activate(parent);
+  EXPECT_NE(linked.page()->programBar(), nullptr);
+  EXPECT_FALSE(host->hasEditorOpen());
+  window.runFor(300ms);
+  const kit::PixelBuffer unlinked = window.picture();
+  EXPECT_EQ(differingPixels(unlinked, 0, 0, 640, 16, barPixel), 0);
+  linked.property()->Deactivate();
 }
 
 TEST_F(PageWindowTest, AClickOnTheBarOpensTheEditMenuOrTheProgramListByWhereItLands) {
