@@ -10,6 +10,7 @@
 #include "filter/media_type_checks.h"
 #include "filter/output_pin.h"
 #include "filter/synth_port.h"
+#include "host/panel_page.h"
 #include "host/vst_host.h"
 
 using dshowbase::CAutoLock;
@@ -244,7 +245,7 @@ bool DxPlugFilter::takeTransportChanged() {
 }
 
 void DxPlugFilter::repaintProgramBar() {
-  // The page's program bar is drawn again once the page has one.
+  if (linkedPage) linkedPage->repaintBar();
 }
 
 void DxPlugFilter::markDirty() { SetDirty(TRUE); }

@@ -1,14 +1,21 @@
 #include "host/panel_page.h"
 
+#include <htmlhelp.h>
+
 #include <cstring>
 
+#include "filter/dx_plug_filter.h"
 #include "filter/panel_link.h"
+#include "host/page_geometry.h"
+#include "host/plug_window.h"
+#include "host/program_name_buffer.h"
+#include "host/vst_host.h"
 #include "server/adapter_globals.h"
 
 namespace {
 
-constexpr int32_t kMinimumWidth = 640;
-constexpr int32_t kBarHeight = 16;
+using page::kBarHeight;
+using page::kMinimumWidth;
 
 // A string of task memory for the host, which frees it; null when memory ran out.
 LPOLESTR taskString(const char* text, size_t bytes) {
@@ -28,7 +35,14 @@ PanelPage::PanelPage(const char* objectName, IUnknown* outer, HRESULT*, const GU
       title(objectName),
       width(pageWidth < kMinimumWidth ? kMinimumWidth : pageWidth),
       height(pageHeight) {
+  std::memset(programNameBuffer, 0, sizeof programNameBuffer);
   adapter::objectCreated();
+}
+
+VstHost* PanelPage::host() const { return filter ? filter->vstHost() : nullptr; }
+
+void PanelPage::repaintBar(bool erase) {
+  if (barWindow) InvalidateRect(barWindow, nullptr, erase ? TRUE : FALSE);
 }
 
 PanelPage::~PanelPage() {
@@ -57,6 +71,11 @@ HRESULT STDMETHODCALLTYPE PanelPage::SetPageSite(IPropertyPageSite* pageSite) {
 HRESULT STDMETHODCALLTYPE PanelPage::Activate(HWND parent, LPCRECT rectangle, BOOL) {
   const int left = rectangle ? rectangle->left : 0;
   const int top = rectangle ? rectangle->top : 0;
+  if (VstHost* vstHost = host()) {
+    vstHost->openEditor(parent);
+    if (HWND editor = vstHost->plugWindowHandle())
+      SetWindowPos(editor, nullptr, left, top + kBarHeight, width, height, SWP_NOZORDER);
+  }
   if (barWindow) DestroyWindow(barWindow);
   barWindow = CreateWindowExA(0, "PanelWndClass", "panel", WS_CHILD | WS_VISIBLE | WS_GROUP, left, top, width,
                               kBarHeight, parent, nullptr, adapter::module, nullptr);
@@ -65,6 +84,7 @@ HRESULT STDMETHODCALLTYPE PanelPage::Activate(HWND parent, LPCRECT rectangle, BO
 }
 
 HRESULT STDMETHODCALLTYPE PanelPage::Deactivate() {
+  if (VstHost* vstHost = host()) vstHost->closeEditor();
   if (barWindow) DestroyWindow(barWindow);
   barWindow = nullptr;
   return S_OK;
@@ -120,6 +140,11 @@ HRESULT STDMETHODCALLTYPE PanelPage::Move(LPCRECT rectangle) {
   if (barWindow && rectangle) {
     SetWindowPos(barWindow, nullptr, rectangle->left, rectangle->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   }
+  VstHost* vstHost = host();
+  HWND editor = vstHost ? vstHost->plugWindowHandle() : nullptr;
+  if (editor && rectangle) {
+    SetWindowPos(editor, nullptr, rectangle->left, rectangle->top + kBarHeight, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  }
   return S_OK;
 }
 
@@ -130,6 +155,22 @@ HRESULT STDMETHODCALLTYPE PanelPage::Apply() {
   return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE PanelPage::Help(LPCOLESTR) { return S_OK; }
+HRESULT STDMETHODCALLTYPE PanelPage::Help(LPCOLESTR) {
+  char path[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameA(adapter::module, path, sizeof path);
+  if (length == 0 || length >= sizeof path) return S_OK;
+  char* lastSlash = std::strrchr(path, '\\');
+  char* fileName = lastSlash ? lastSlash + 1 : path;
+  constexpr char kHelpFile[] = "sparlink.chm";
+  if (static_cast<size_t>(fileName - path) + sizeof kHelpFile > sizeof path) return S_OK;
+  std::memcpy(fileName, kHelpFile, sizeof kHelpFile);
+  // The viewer is looked up when asked for, so a system without it still loads the adapter.
+  using HtmlHelpProcedure = HWND(WINAPI*)(HWND, LPCSTR, UINT, DWORD_PTR);
+  static HMODULE viewer = LoadLibraryA("hhctrl.ocx");
+  auto htmlHelp =
+      viewer ? reinterpret_cast<HtmlHelpProcedure>(reinterpret_cast<void*>(GetProcAddress(viewer, "HtmlHelpA"))) : nullptr;
+  if (htmlHelp) htmlHelp(GetDesktopWindow(), path, HH_DISPLAY_TOPIC, 0);
+  return S_OK;
+}
 
 HRESULT STDMETHODCALLTYPE PanelPage::TranslateAccelerator(MSG*) { return E_NOTIMPL; }

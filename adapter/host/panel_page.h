@@ -1,16 +1,18 @@
-// PanelPage: the property page a DirectX host shows for the filter. It links itself to its
-// filter through IPanelLink. This is the page's first form: it answers its size and links,
-// and draws nothing yet.
+// PanelPage: the property page a DirectX host shows for the filter: a 16-pixel program bar
+// (the current program's name, an edit menu and the program list) over the plug-in's editor.
+// It links itself to its filter through IPanelLink.
 #pragma once
 
 #include <windows.h>
 #include <ocidl.h>
 
 #include <cstdint>
+#include <cstdio>
 
 #include "dshowbase/unknown.h"
 
 class DxPlugFilter;
+class VstHost;
 struct IPanelLink;
 
 class PanelPage : public dshowbase::CUnknown, public IPropertyPage {
@@ -35,9 +37,30 @@ public:
 
   ~PanelPage() override;
 
+  // The program bar's commands.
+  virtual void renameProgram(HWND owner);
+  virtual void loadPreset();
+  virtual void savePreset();
+  virtual void loadBank();
+  virtual void saveBank();
+
   DxPlugFilter* linkedFilter() const { return filter; }
+  HWND programBar() const { return barWindow; }
+  // Draws the program bar again (after a program change); the filter calls it for its VstHost.
+  void repaintBar(bool erase = true);
+
+  // The program bar's window procedure (class "PanelWndClass").
+  static LRESULT CALLBACK barProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+  VstHost* host() const;
+  void paintBar();
+  void clickBar(int x);
+  void editMenu();
+  void programMenu();
+  // One of the four file commands: dialog kind, title, extension and the host's operation.
+  void fileCommand(bool save, const char* dialogTitle, const char* extension, bool (VstHost::*operation)(FILE*));
+
   HWND barWindow = nullptr;
   const char* title;
   DxPlugFilter* filter = nullptr;

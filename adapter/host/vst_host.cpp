@@ -48,6 +48,21 @@ void VstHost::freeProgramNames() {
   programCount = 0;
 }
 
+void VstHost::refreshProgramNames() {
+  if (!plugin || !plugin->dispatcher || !programNames) return;
+  for (int32_t i = 0; i < programCount; ++i) {
+    std::memset(programNames[i], 0, kProgramNameBytes);
+    if (indexedNames) {
+      plugin->dispatcher(plugin, effGetProgramNameIndexed, i, -1, programNames[i], 0.0f);
+    } else {
+      plugin->dispatcher(plugin, effSetProgram, 0, i, nullptr, 0.0f);
+      plugin->dispatcher(plugin, effGetProgramName, i, i, programNames[i], 0.0f);
+    }
+    // A plug-in that writes all 64 bytes still leaves a terminated name.
+    programNames[i][kProgramNameBytes - 1] = 0;
+  }
+}
+
 void VstHost::forgetLoadState() {
   plugin = nullptr;
   library = nullptr;
@@ -133,17 +148,9 @@ VstHost::LoadOutcome VstHost::runLoadSteps(AEffect*& effect) {
   char probe[kProgramNameBytes] = {};
   effect->dispatcher(effect, effGetProgramNameIndexed, 0, -1, probe, 0.0f);
   indexedNames = probe[0] != 0;
-  for (int32_t i = 0; i < programCount; ++i) {
-    std::memset(programNames[i], 0, kProgramNameBytes);
-    if (indexedNames) {
-      effect->dispatcher(effect, effGetProgramNameIndexed, i, -1, programNames[i], 0.0f);
-    } else {
-      effect->dispatcher(effect, effSetProgram, 0, i, nullptr, 0.0f);
-      effect->dispatcher(effect, effGetProgramName, i, i, programNames[i], 0.0f);
-    }
-    // A plug-in that writes all 64 bytes still leaves a terminated name.
-    programNames[i][kProgramNameBytes - 1] = 0;
-  }
+  plugin = effect;
+  refreshProgramNames();
+  plugin = nullptr;
   effect->dispatcher(effect, effSetProgram, 0, 0, nullptr, 0.0f);
   parameterCount = effect->numParams > 0 ? effect->numParams : 0;
 
@@ -231,15 +238,3 @@ void VstHost::process(float** buffers, int32_t frames, VstEvents* events) {
   busy = false;
 }
 
-bool VstHost::openEditor(HWND) { return false; }
-
-void VstHost::closeEditor() { editorOpen = false; }
-
-void VstHost::sizeWindow(int32_t, int32_t) {}
-
-void VstHost::editorResized() {}
-
-bool VstHost::loadProgramFile(FILE*) { return false; }
-bool VstHost::loadBankFile(FILE*) { return false; }
-bool VstHost::saveProgramFile(FILE*) { return false; }
-bool VstHost::saveBankFile(FILE*) { return false; }

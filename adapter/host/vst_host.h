@@ -63,6 +63,12 @@ public:
   int32_t outputCount() const { return outputs; }
   int32_t channelCount() const { return channels; }
   bool hasEditorOpen() const { return editorOpen; }
+  // The holder window of the open editor, and the window a plug-in's own editor opens in.
+  HWND plugWindowHandle() const;
+  HWND editorWrapperWindow() const { return wrapperWindow; }
+  // One tick of the editor timer (the wrapper window's, while the idle guard is set): the one
+  // forced repaint of a freshly opened editor, then the idle processing.
+  void editorTimerTick();
 
   // Everything below is the wrapper's state; the implementation may add to it.
 protected:
@@ -72,6 +78,11 @@ protected:
   LoadOutcome closeAfterFailure(AEffect*& effect);
   void forgetLoadState();
   void freeProgramNames();
+  void refreshCurrentProgramName();
+  void refreshProgramNames();
+  // Shows a file operation's error to the user; true when there was none.
+  static bool reportFileError(int error);
+  friend class HostPresetTarget;
 
   GenericEditor* genericEditor = nullptr;
   PlugWindow* plugWindow = nullptr;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/generic_editor.h"
 #include "host/vst_host.h"
 
 namespace {
@@ -20,6 +21,8 @@ void VstHost::setProgram(int32_t index) {
   if (plugin && plugin->dispatcher && index >= 0 && index < plugin->numPrograms)
     plugin->dispatcher(plugin, effSetProgram, index, index, nullptr, 0.0f);
   if (filter) filter->repaintProgramBar();
+  if (genericEditor)
+    for (int32_t i = 0; i < getNumParams(); ++i) genericEditor->showValue(i, getParameter(i));
 }
 
 int32_t VstHost::getProgram() {
@@ -92,8 +95,10 @@ void VstHost::getParameterLabel(int32_t index, char* text) {
 void VstHost::setParameter(int32_t index, float value) {
   // Marks the change as the host's own, so an audioMasterAutomate it causes is not reported back.
   settingParameter = true;
-  if (plugin && plugin->setParameter && index >= 0 && index < plugin->numParams)
+  if (plugin && plugin->setParameter && index >= 0 && index < plugin->numParams) {
     plugin->setParameter(plugin, index, value);
+    if (genericEditor) genericEditor->showValue(index, value);
+  }
   settingParameter = false;
   if (filter) filter->markDirty();
 }

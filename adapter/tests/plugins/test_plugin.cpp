@@ -46,6 +46,12 @@ struct TestEffect {
 
 TestEffect* lastEffect = nullptr;
 
+#ifdef TEST_PLUGIN_HAS_EDITOR
+// The editor: one plain child window of the host's, sized as the rectangle answers.
+HWND editorWindow = nullptr;
+ERect editorRect = {0, 0, 437, 640};
+#endif
+
 TestPluginCall* record(int32_t kind) {
   if (control.count >= TestPluginControl::kCapacity) {
     control.overflowed = 1;
@@ -138,6 +144,19 @@ intptr_t answerDispatch(TestEffect* plug, int32_t opcode, int32_t index, intptr_
       plug->chunk.assign(bytes, bytes + value);
       return 0;
     }
+#endif
+#ifdef TEST_PLUGIN_HAS_EDITOR
+    case effEditOpen:
+      editorWindow = CreateWindowExA(0, "STATIC", "test editor", WS_CHILD | WS_VISIBLE | SS_GRAYRECT, 0, 0, 640, 437,
+                                     static_cast<HWND>(ptr), nullptr, nullptr, nullptr);
+      return editorWindow != nullptr;
+    case effEditClose:
+      if (editorWindow) DestroyWindow(editorWindow);
+      editorWindow = nullptr;
+      return 0;
+    case effEditGetRect:
+      if (ptr) *static_cast<ERect**>(ptr) = &editorRect;
+      return 1;
 #endif
     case effClose:
       if (lastEffect == plug) lastEffect = nullptr;
@@ -267,6 +286,9 @@ AEffect* makeEffect(audioMasterCallback host) {
   e.numInputs = kInputs;
   e.numOutputs = kOutputs;
   e.flags = effFlagsCanMono;
+#ifdef TEST_PLUGIN_HAS_EDITOR
+  e.flags |= effFlagsHasEditor;
+#endif
 #ifndef TEST_PLUGIN_PROCESS_ONLY
   e.flags |= effFlagsCanReplacing;
   e.processReplacing = processReplacing;
