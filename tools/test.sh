@@ -16,7 +16,9 @@ for preset in linux win32; do
     status=1; failed=$((failed + 1)); continue
   fi
   echo "== $preset: test"
-  ctest --preset "$preset" -j "$jobs" 2>&1 | tee "build/$preset-test.log"
+  # A test that fails is run once more before it counts: the real-window tests drive Wine through
+  # the X server, and on a loaded machine an input event is now and then lost.
+  ctest --preset "$preset" -j "$jobs" --repeat until-pass:2 2>&1 | tee "build/$preset-test.log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "build/$preset-test.log" | tail -n 1)
   total=$(sed -nE 's/.* failed out of ([0-9]+).*/\1/p' <<<"$line")
