@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsndfile1-dev libcairo2-dev libfftw3-dev libpng-dev
   fonts-liberation
+  fp-utils-3.2.2
   clang libclang-rt-dev
 )
 
