@@ -6,4 +6,7 @@ bash tools/setup.sh
 cmake --preset linux >/dev/null
 cmake --build --preset linux -j "$(nproc)" >/dev/null
 # The host tool runs our built plug-in on a generated signal and writes audio and plots under out/.
-exec build/linux/tools/lindrel/lindrel demo "$@"
+build/linux/tools/lindrel/lindrel demo "$@"
+# The DirectX adapter renders a test signal through Wine's filter graph, the equaliser inside.
+mkdir -p out
+bash tools/dxrender.sh out/dxrender-input.wav out/dxrender-output.wav --tone 4 --program 2
