@@ -38,7 +38,8 @@ DxPlugFilter::DxPlugFilter(const char* objectName, IUnknown* outer, const GUID& 
   adapter::objectCreated();
   state.descriptor = descriptorIn;
 
-  // Pin creation results are not the filter's: a pin that cannot be made is a missing pin.
+  // The pins' own result codes are ignored; a filter without its input or primary output pin
+  // is of no use, so failing to allocate one fails the creation.
   HRESULT pinResult = S_OK;
   inputPin = new (std::nothrow) InputPin(this, &pinResult);
   outputPins[0] = new (std::nothrow) OutputPin(this, &pinResult);

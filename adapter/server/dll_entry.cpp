@@ -48,7 +48,7 @@ HRESULT makeFactory(PlugDescriptor& entry, REFIID iid, void** result, const char
     return E_OUTOFMEMORY;
   }
   if (checked) adapter::setFailureStep(checked);
-  // The query holds the only reference; when it fails, this one brings the factory back to 0.
+  // A reference of our own for the query: when the query fails, its release destroys the factory.
   factory->NonDelegatingAddRef();
   const HRESULT answer = factory->NonDelegatingQueryInterface(iid, result);
   if (SUCCEEDED(answer)) {

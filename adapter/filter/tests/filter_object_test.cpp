@@ -129,6 +129,20 @@ TEST_F(FilterObject, OneInputAndOnePrimaryOutputForTheEqualiser) {
   ASSERT_EQ(base->FindPin(L"Primary Out", &found), S_OK);
   EXPECT_EQ(found, output);
   found->Release();
+
+  // The output pin counts its own references; the input pin's are the filter's.
+  auto filterCount = [base] {
+    base->AddRef();
+    return base->Release();
+  };
+  const ULONG before = filterCount();
+  output->AddRef();
+  EXPECT_EQ(filterCount(), before);
+  output->Release();
+  input->AddRef();
+  EXPECT_EQ(filterCount(), before + 1);
+  input->Release();
+
   base->Release();
   input->Release();
   output->Release();
