@@ -9,7 +9,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${DXRENDER_BUILD:-$root/build/win32}")
 cd "$root"
 [ -f "$build/CMakeCache.txt" ] || cmake --preset win32 -B "$build" >/dev/null
-cmake --build "$build" -j "${DXRENDER_JOBS:-$(nproc)}" --target sparlink Orvik_Lindrel dxrender >/dev/null
+# DXRENDER_NO_BUILD=1: the build tree is up to date already (the tests run it so).
+if [ "${DXRENDER_NO_BUILD:-0}" != 1 ]; then
+  cmake --build "$build" -j "${DXRENDER_JOBS:-$(nproc)}" --target sparlink Orvik_Lindrel dxrender >/dev/null
+fi
 
 export WINEPREFIX="$build/dxrender-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
