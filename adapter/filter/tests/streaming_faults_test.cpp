@@ -2,6 +2,7 @@
 // for a parameter text; and further output pins with fresh samples (test plug-in with four
 // outputs, each output twice its input, so full scale is reached and passed).
 #include <windows.h>
+#include <control.h>
 #include <evcode.h>
 #include <mmreg.h>
 #include <objidl.h>
@@ -247,3 +248,38 @@ TEST(StreamingFaults, AParameterTextWithoutMemoryIsOutOfMemory) {
   EXPECT_EQ(result, E_OUTOFMEMORY);
   EXPECT_EQ(text, nullptr);
 }
+
+TEST(StreamingFaults, ASampleThatArrivesWhileFlushingIsStillProcessedAndDelivered) {
+  ComApartment apartment;
+  InstalledPlugin plugin(TEST_PLUGIN_FOUR_OUTPUTS, "test_plugin.dll");
+  PlugDescriptor entry = descriptorFor(plugin.path());
+  FilterHandle filter(entry);
+  // Held: the source's one sample only sizes its buffers; the test delivers its own.
+  Chain chain(filter.get(), testfilters::pcm16Stereo(44100), {pcmSample({0, 0, 0, 0})}, 1);
+  ASSERT_TRUE(chain.connected);
+  chain.source->HoldDelivery();
+  IMediaControl* control = nullptr;
+  ASSERT_EQ(chain.graph.get()->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control)), S_OK);
+  ASSERT_TRUE(SUCCEEDED(control->Pause()));
+  IPin* input = pinOf(filter.get(), 0);
+  ASSERT_EQ(input->BeginFlush(), S_OK);
+  IMediaSample* sample = nullptr;
+  ASSERT_EQ(chain.source->Pin().GetDeliveryBuffer(&sample, nullptr, nullptr, 0), S_OK);
+  BYTE* data = nullptr;
+  sample->GetPointer(&data);
+  const int16_t values[] = {100, -200, 300, -400};
+  ASSERT_GE(sample->GetSize(), static_cast<long>(sizeof values));
+  std::memcpy(data, values, sizeof values);
+  sample->SetActualDataLength(sizeof values);
+  EXPECT_EQ(chain.source->Pin().Deliver(sample), S_OK);
+  sample->Release();
+  EXPECT_EQ(input->EndFlush(), S_OK);
+  input->Release();
+  control->Stop();
+  control->Release();
+  const auto received = chain.sinks[0]->Samples();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_TRUE(received[0].whileFlushing);
+  EXPECT_EQ(pcm16Of(received[0].data), (std::vector<int16_t>{200, -400, 600, -800}));
+}
+
