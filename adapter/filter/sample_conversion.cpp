@@ -36,13 +36,6 @@ int32_t frameCount(int64_t lengthBytes, uint16_t bitsPerSample, uint16_t channel
   return frames > INT32_MAX ? INT32_MAX : static_cast<int32_t>(frames);
 }
 
-int16_t toPcm16(float scaled) {
-  if (scaled >= 32767.0f) return 32767;
-  if (scaled <= -32768.0f) return -32768;
-  if (scaled != scaled) return 0;
-  return static_cast<int16_t>(scaled);
-}
-
 void readChannels(const uint8_t* data, int32_t frames, StreamLayout layout, float* left, float* right) {
   if (layout.isFloat) {
     if (layout.channels == 2) {

@@ -17,7 +17,11 @@ int32_t frameCount(int64_t lengthBytes, uint16_t bitsPerSample, uint16_t channel
 
 // The 16-bit sample for a float already scaled by 32768: truncated toward zero and held to
 // -32768..32767, so full scale and beyond saturate instead of wrapping; NaN gives 0.
-int16_t toPcm16(float scaled);
+inline int16_t toPcm16(float scaled) {
+  // Selects rather than branches, so the block loops vectorise; NaN fails every comparison.
+  const float held = scaled >= 32767.0f ? 32767.0f : (scaled <= -32768.0f ? -32768.0f : scaled);
+  return held == held ? static_cast<int16_t>(static_cast<int32_t>(held)) : int16_t{0};
+}
 
 // Fills left and right with frames frames of data; a mono stream goes into both.
 void readChannels(const uint8_t* data, int32_t frames, StreamLayout layout, float* left, float* right);
