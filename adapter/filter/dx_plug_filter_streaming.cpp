@@ -79,8 +79,9 @@ void DxPlugFilter::processBlock(IMediaSample* sample) {
   } else if (OutputPin* primary = connectedOutput(0)) {
     primary->Deliver(sample);
   }
-  state.blockPosition += advance;
-  samplesSinceStart += advance;
+  // The counts wrap after 2^31 frames (13.5 hours at 44100 Hz) instead of overflowing.
+  state.blockPosition = static_cast<int32_t>(static_cast<uint32_t>(state.blockPosition) + static_cast<uint32_t>(advance));
+  samplesSinceStart = static_cast<int32_t>(static_cast<uint32_t>(samplesSinceStart) + static_cast<uint32_t>(advance));
 }
 
 void DxPlugFilter::deliverOutputs(IMediaSample* input, int32_t frames) {
