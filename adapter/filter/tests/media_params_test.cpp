@@ -262,6 +262,7 @@ TEST_F(RecordingFilter, EnvelopePointsReachThePluginAtTheStartOfTheirBlock) {
   ASSERT_EQ(filter->AddEnvelope(2, 3, untimed), S_OK);
   std::vector<Applied> applied = play(blocks(4, 441, false));
   EXPECT_EQ(applied, (std::vector<Applied>{{1, 2, 0.1f}, {1, 2, 0.2f}, {2, 2, 0.3f}})) << describe(applied);
+  EXPECT_EQ(filter->blockPosition(), 4 * 441) << "the transport position counts the frames processed";
 
   // With time stamps: a point goes in the block whose stop time first exceeds its time. The
   // 32-bit time of a segment ending past 2^32 comes round to the start; two points at one time
