@@ -105,6 +105,12 @@ void ReferencePlugin::processFloat(std::vector<float>& data, int count) {
   }
 }
 
+void ReferencePlugin::processChannels(float* left, float* right, int32_t frames) {
+  if (frames > blockSize) setUp(frames);
+  float* pointers[2] = {left, right};
+  effect->processReplacing(effect, pointers, pointers, frames);
+}
+
 std::vector<int16_t> pcm16Of(const std::vector<BYTE>& bytes) {
   std::vector<int16_t> values(bytes.size() / 2);
   std::memcpy(values.data(), bytes.data(), values.size() * 2);

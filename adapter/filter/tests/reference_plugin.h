@@ -28,6 +28,8 @@ public:
   // plug-in up again for it first, as the adapter's host does.
   void processPcm16(std::vector<int16_t>& interleaved, int channels);
   void processFloat(std::vector<float>& interleaved, int channels);
+  // The plug-in alone on two channel buffers of at most the block size, in place.
+  void processChannels(float* left, float* right, int32_t frames);
 
 private:
   void setUp(int32_t blockSize);
