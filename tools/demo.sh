@@ -7,4 +7,7 @@ source tools/build_steps.sh
 echo "== building (about two minutes the first time)"
 build_preset linux "$(nproc)" build/linux-build.log || { echo "== build failed"; exit 1; }
 # The host tool runs our built plug-in on a generated signal and writes audio and plots under out/.
-exec build/linux/tools/lindrel/lindrel demo "$@"
+build/linux/tools/lindrel/lindrel demo "$@"
+# The DirectX adapter renders a test signal through Wine's filter graph, the equaliser inside.
+mkdir -p out
+bash tools/dxrender.sh out/dxrender-input.wav out/dxrender-output.wav --tone 4 --program 2

@@ -127,7 +127,11 @@ bool DxPlugFilter::allocateChannelBuffers() {
   channelBufferCount = channels;
   for (int32_t c = 0; c < channels; ++c) {
     channelBuffers[c] = new (std::nothrow) float[kInitialBufferFrames]();
-    if (!channelBuffers[c]) return false;
+    if (!channelBuffers[c]) {
+      // Half a set would be read as a whole one.
+      freeChannelBuffers();
+      return false;
+    }
   }
   return true;
 }

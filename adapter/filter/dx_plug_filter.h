@@ -14,6 +14,7 @@
 #include "dshowbase/base_filter.h"
 #include "dshowbase/persist_stream.h"
 #include "filter/audio_format_rules.h"
+#include "filter/automation_envelope.h"
 #include "filter/panel_link.h"
 #include "filter/synth/synth_input.h"
 #include "filter/ui_callback_setter.h"
@@ -135,9 +136,20 @@ private:
   // The connected output pin i, or null.
   OutputPin* connectedOutput(int32_t index) const;
   void createOutputPins();
-  // One zeroed buffer per host channel; false when memory runs out.
+  // One zeroed buffer per host channel; false (and none) when memory runs out.
   bool allocateChannelBuffers();
+  // Buffers of at least frames each; false, with the old ones kept, when memory runs out.
+  bool growChannelBuffers(int32_t frames);
   void freeChannelBuffers();
+  bool validParamIndex(DWORD index) const;
+
+  // The streaming pass, under the input pin's receive lock and streamLock.
+  void startStreamingIfStopped();
+  void processBlock(IMediaSample* sample);
+  // Applies the automation points due in a block.
+  void playAutomation(bool timed, REFERENCE_TIME start, REFERENCE_TIME stop, int32_t advance);
+  // The processed channels, written into out's buffer in the stream format and delivered.
+  void deliverOutputs(IMediaSample* input, int32_t frames);
 
   // What the host wrapper reads and writes through VstHostOwner.
   struct HostFacing {
@@ -177,6 +189,7 @@ private:
   int32_t channelBufferCount = 0;
   int32_t bufferCapacity = 0;
   int32_t streaming = 0;
+  AutomationEnvelope envelope;
   int32_t stopArgument = 0;
   int32_t nrpnMsb = 0;
   int32_t nrpnLsb = 0;

@@ -53,14 +53,9 @@ HRESULT STDMETHODCALLTYPE InputPin::Receive(IMediaSample* sample) {
   if (!sample) return S_OK;
   CAutoLock receiveGuard(&receiveLock);
   CAutoLock streamGuard(&owner->streamLock);
-  if (!owner->streaming) {
-    owner->streaming = 1;
-    owner->samplesSinceStart = 0;
-    // The automation playout clock and cursor are reset here once envelopes exist.
-    if (owner->host) owner->host->startProcessing();
-  }
-  // Samples pass through unprocessed for now; the delivery result is the downstream's affair.
-  if (OutputPin* primary = owner->connectedOutput(0)) primary->Deliver(sample);
+  owner->startStreamingIfStopped();
+  // Whatever happened downstream, the upstream filter goes on.
+  owner->processBlock(sample);
   return S_OK;
 }
 

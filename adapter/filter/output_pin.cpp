@@ -98,6 +98,12 @@ HRESULT OutputPin::DecideBufferSize(IMemAllocator* outputAllocator, ALLOCATOR_PR
   IMemAllocator* inputAllocator = owner->inputPin->IsConnected() ? owner->inputPin->Allocator() : nullptr;
   ALLOCATOR_PROPERTIES input = {};
   if (inputAllocator && SUCCEEDED(inputAllocator->GetProperties(&input))) *request = input;
+  // An upstream allocator not sized yet (an in-place filter before this one sizes its own
+  // later) gives zeros, which no allocator commits: one buffer for the longest block the
+  // channel buffers start with, in the widest format.
+  if (request->cBuffers < 1) request->cBuffers = 1;
+  if (request->cbBuffer < 1) request->cbBuffer = DxPlugFilter::kInitialBufferFrames * 8;
+  if (request->cbAlign < 1) request->cbAlign = 1;
   ALLOCATOR_PROPERTIES actual = {};
   HRESULT result = outputAllocator->SetProperties(request, &actual);
   if (SUCCEEDED(result)) *request = actual;

@@ -502,6 +502,9 @@ TEST_F(EqualiserState, SavingAndLoadingWhileAGraphRunsKeepsTheAudioWhole) {
   ASSERT_EQ(graph.connect(source->OutputPin(), input), S_OK);
   ASSERT_EQ(graph.connect(output, sink->InputPin()), S_OK);
 
+  // Power off passes the audio through bit for bit, so every sample must arrive as it was sent
+  // whatever the saves and loads (which restore this same state) do around the blocks.
+  filter->vstHost()->setParameter(0, 0.0f);
   const Bytes state = save(filter);
   std::atomic<bool> done{false};
   std::atomic<int> rounds{0};

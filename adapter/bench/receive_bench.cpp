@@ -1,0 +1,156 @@
+// The adapter's cost per media sample in the Windows build, run by hand under Wine:
+//   bash cmake/wine-run.sh build/win32-*/adapter/bench/receive_bench.exe
+// Times Receive on a connected filter (test source held, Wine's null renderer without a clock)
+// against the plug-in's processReplacing of the same blocks, called directly, in the same run;
+// 16-bit and float stereo, 512 and 4096 frames, every band on. Prints the medians.
+// Google Benchmark is not available for the Windows build, so this times with the performance
+// counter; it is a measurement, not a test.
+#include <windows.h>
+#include <control.h>
+#include <mmreg.h>
+#include <strmif.h>
+#include <uuids.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "audio_types.h"
+#include "filter_fixture.h"
+#include "reference_plugin.h"
+#include "test_source_filter.h"
+
+using namespace filter_test;
+
+namespace {
+
+const CLSID kNullRendererClsid = {0xc1f400a4, 0x3f08, 0x11d3, {0x9f, 0x0b, 0x00, 0x60, 0x08, 0x03, 0x9e, 0x37}};
+constexpr int32_t kBandSwitches[] = {8, 12, 16, 20, 24, 28, 32};
+
+double seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+IPin* firstPin(IBaseFilter* filter, PIN_DIRECTION wanted) {
+  IEnumPins* pins = nullptr;
+  filter->EnumPins(&pins);
+  IPin* pin = nullptr;
+  while (pins->Next(1, &pin, nullptr) == S_OK) {
+    PIN_DIRECTION direction;
+    pin->QueryDirection(&direction);
+    if (direction == wanted) break;
+    pin->Release();
+    pin = nullptr;
+  }
+  pins->Release();
+  return pin;
+}
+
+void measure(const std::string& pluginPath, const std::string& directPath, bool isFloat, int32_t frames, int rounds) {
+  PlugDescriptor entry = descriptorFor(pluginPath);
+  FilterHandle filter(entry);
+  for (int32_t index : kBandSwitches) filter->SetParam(static_cast<DWORD>(index), 1.0f);
+  const size_t values = static_cast<size_t>(frames) * 2;
+  const size_t bytes = values * (isFloat ? 4 : 2);
+  std::vector<float> signal(values);
+  for (size_t k = 0; k < values; ++k) {
+    signal[k] = static_cast<float>(0.5 * std::sin(0.01 * static_cast<double>(k)) + 0.1 * std::sin(0.37 * static_cast<double>(k)));
+  }
+  std::vector<BYTE> media(bytes);
+  if (isFloat) {
+    std::memcpy(media.data(), signal.data(), bytes);
+  } else {
+    for (size_t k = 0; k < values; ++k) {
+      const auto value = static_cast<int16_t>(signal[k] * 32767.0f);
+      std::memcpy(media.data() + 2 * k, &value, 2);
+    }
+  }
+  testfilters::SourceSample sizing;
+  sizing.data = media;
+  const dshowbase::CMediaType type = isFloat ? testfilters::floatStereo(44100) : testfilters::pcm16Stereo(44100);
+  testfilters::TestSourceFilter* source = testfilters::TestSourceFilter::Create(type, {sizing});
+  source->HoldDelivery();
+  Graph graph;
+  IBaseFilter* base = filter.baseFilter();
+  graph.add(base, L"Filter");
+  base->Release();
+  graph.add(source, L"Source");
+  IBaseFilter* renderer = nullptr;
+  CoCreateInstance(kNullRendererClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, reinterpret_cast<void**>(&renderer));
+  graph.add(renderer, L"Renderer");
+  IPin* input = filter.pin(0);
+  IPin* output = filter.pin(1);
+  IMemInputPin* receiving = nullptr;
+  input->QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(&receiving));
+  IPin* rendererIn = firstPin(renderer, PINDIR_INPUT);
+  graph.connect(source->OutputPin(), input);
+  graph.connect(output, rendererIn);
+  IMediaFilter* timing = nullptr;
+  graph.get()->QueryInterface(IID_IMediaFilter, reinterpret_cast<void**>(&timing));
+  timing->SetSyncSource(nullptr);  // the renderer renders at once
+  timing->Release();
+  IMediaControl* control = nullptr;
+  graph.get()->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control));
+  control->Run();
+
+  ReferencePlugin direct(directPath, 44100);
+  for (int32_t index : kBandSwitches) direct.setParameter(index, 1.0f);
+  std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
+  std::vector<double> adapterTimes, directTimes;
+  for (int round = 0; round < rounds; ++round) {
+    IMediaSample* sample = nullptr;
+    if (FAILED(source->Pin().GetDeliveryBuffer(&sample, nullptr, nullptr, 0))) break;
+    BYTE* data = nullptr;
+    sample->GetPointer(&data);
+    std::memcpy(data, media.data(), bytes);
+    sample->SetActualDataLength(static_cast<long>(bytes));
+    LARGE_INTEGER from, to;
+    QueryPerformanceCounter(&from);
+    receiving->Receive(sample);
+    QueryPerformanceCounter(&to);
+    sample->Release();
+    adapterTimes.push_back(seconds(from, to));
+
+    for (int32_t k = 0; k < frames; ++k) {
+      left[static_cast<size_t>(k)] = signal[2 * static_cast<size_t>(k)];
+      right[static_cast<size_t>(k)] = signal[2 * static_cast<size_t>(k) + 1];
+    }
+    QueryPerformanceCounter(&from);
+    direct.processChannels(left.data(), right.data(), frames);
+    QueryPerformanceCounter(&to);
+    directTimes.push_back(seconds(from, to));
+  }
+  control->Stop();
+  control->Release();
+  receiving->Release();
+  input->Release();
+  output->Release();
+  rendererIn->Release();
+  renderer->Release();
+  source->Release();
+  const double adapter = median(adapterTimes) * 1e6;
+  const double plugin = median(directTimes) * 1e6;
+  std::printf("%-6s %5d frames: Receive %8.1f us, processReplacing %8.1f us, adapter adds %5.1f %%\n",
+              isFloat ? "float" : "16-bit", frames, adapter, plugin, 100.0 * (adapter - plugin) / plugin);
+}
+
+}  // namespace
+
+int main() {
+  ComApartment apartment;
+  InstalledPlugin plugin(LINDREL_PLUGIN_FILE);
+  InstalledPlugin directCopy(LINDREL_PLUGIN_FILE, "Direct_Lindrel.dll");
+  for (bool isFloat : {false, true}) {
+    for (int32_t frames : {512, 4096}) measure(plugin.path(), directCopy.path(), isFloat, frames, frames == 512 ? 4000 : 800);
+  }
+  return 0;
+}

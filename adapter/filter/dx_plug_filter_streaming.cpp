@@ -1,0 +1,123 @@
+// The filter's audio path: each media sample is split into the plug-in's float channels, due
+// automation points are applied, the plug-in processes the block, and the result is written
+// back into the input sample (primary output) and into fresh samples for further outputs.
+#include <vfwmsgs.h>
+
+#include <new>
+
+#include "filter/dx_plug_filter.h"
+#include "filter/output_pin.h"
+#include "filter/sample_conversion.h"
+#include "host/vst_host.h"
+
+namespace {
+
+sample_conversion::StreamLayout layoutOf(const WAVEFORMATEX& format) {
+  return {format.wFormatTag == WAVE_FORMAT_IEEE_FLOAT, format.nChannels};
+}
+
+}  // namespace
+
+void DxPlugFilter::startStreamingIfStopped() {
+  if (streaming) return;
+  streaming = 1;
+  samplesSinceStart = 0;
+  envelope.restart();
+  if (host) host->startProcessing();
+}
+
+bool DxPlugFilter::growChannelBuffers(int32_t frames) {
+  if (frames <= bufferCapacity) return true;
+  float** grown = new (std::nothrow) float*[static_cast<size_t>(channelBufferCount)]();
+  if (!grown) return false;
+  for (int32_t c = 0; c < channelBufferCount; ++c) {
+    grown[c] = new (std::nothrow) float[static_cast<size_t>(frames)]();
+    if (grown[c]) continue;
+    for (int32_t made = 0; made < c; ++made) delete[] grown[made];
+    delete[] grown;
+    return false;
+  }
+  const int32_t count = channelBufferCount;
+  freeChannelBuffers();
+  channelBuffers = grown;
+  channelBufferCount = count;
+  bufferCapacity = frames;
+  return true;
+}
+
+void DxPlugFilter::playAutomation(bool timed, REFERENCE_TIME start, REFERENCE_TIME stop, int32_t advance) {
+  auto apply = [this](uint32_t param, float value) { host->setParameter(static_cast<int32_t>(param), value); };
+  if (timed && start != 0 && stop != 0) {
+    envelope.playUntilStopTime(stop, apply);
+  } else {
+    envelope.playByClock(advance, state.streamFormat.nSamplesPerSec, apply);
+  }
+}
+
+void DxPlugFilter::processBlock(IMediaSample* sample) {
+  const WAVEFORMATEX& format = state.streamFormat;
+  const int32_t frames = sample_conversion::frameCount(sample->GetActualDataLength(), format.wBitsPerSample,
+                                                       format.nChannels);
+  // An instrument's due events become this block's MIDI events; a loop jump inside the block
+  // shortens how far the stream position moves on.
+  const int32_t advance = runSynthBlock(frames);
+
+  BYTE* data = nullptr;
+  if (FAILED(sample->GetPointer(&data))) data = nullptr;
+  // Without the plug-in, or without room for the block, the host hears its audio unchanged.
+  const bool processable = host && host->effect() && channelBuffers && channelBufferCount >= 2;
+  if (processable) {
+    REFERENCE_TIME start = 0;
+    REFERENCE_TIME stop = 0;
+    const bool timed = SUCCEEDED(sample->GetTime(&start, &stop));
+    playAutomation(timed, start, stop, advance);
+  }
+  if (processable && data && frames > 0 && growChannelBuffers(frames)) {
+    sample_conversion::readChannels(data, frames, layoutOf(format), channelBuffers[0], channelBuffers[1]);
+    host->process(channelBuffers, frames, synthEvents());
+    deliverOutputs(sample, frames);
+  } else if (OutputPin* primary = connectedOutput(0)) {
+    primary->Deliver(sample);
+  }
+  // The counts wrap after 2^31 frames (13.5 hours at 44100 Hz) instead of overflowing.
+  advanceStreamPosition(advance);
+  samplesSinceStart = static_cast<int32_t>(static_cast<uint32_t>(samplesSinceStart) + static_cast<uint32_t>(advance));
+}
+
+void DxPlugFilter::deliverOutputs(IMediaSample* input, int32_t frames) {
+  const WAVEFORMATEX& format = state.streamFormat;
+  const sample_conversion::StreamLayout layout = layoutOf(format);
+  const int64_t bytes = sample_conversion::byteCount(frames, layout);
+  REFERENCE_TIME start = 0;
+  REFERENCE_TIME stop = 0;
+  const HRESULT timeResult = input->GetTime(&start, &stop);
+  const bool hasStart = SUCCEEDED(timeResult);
+  const bool hasStop = timeResult == S_OK;
+  LONGLONG mediaStart = 0;
+  LONGLONG mediaStop = 0;
+  const bool hasMediaTimes = input->GetMediaTime(&mediaStart, &mediaStop) == S_OK;
+  const bool discontinuity = input->IsDiscontinuity() == S_OK;
+  const bool syncPoint = input->IsSyncPoint() == S_OK;
+
+  for (int32_t i = 0; i < outputPinCount; ++i) {
+    OutputPin* pin = connectedOutput(i);
+    if (!pin || 2 * i + 1 >= channelBufferCount) continue;
+    IMediaSample* out = input;
+    if (i > 0) {
+      out = nullptr;
+      if (FAILED(pin->GetDeliveryBuffer(&out, hasStart ? &start : nullptr, hasStop ? &stop : nullptr, 0)) || !out) continue;
+      out->SetDiscontinuity(discontinuity ? TRUE : FALSE);
+      out->SetSyncPoint(syncPoint ? TRUE : FALSE);
+      out->SetTime(hasStart ? &start : nullptr, hasStop ? &stop : nullptr);
+      out->SetMediaTime(hasMediaTimes ? &mediaStart : nullptr, hasMediaTimes ? &mediaStop : nullptr);
+    }
+    BYTE* dst = nullptr;
+    // A buffer too small for the block would be overrun: the pin is skipped like one without.
+    if (SUCCEEDED(out->GetPointer(&dst)) && dst && out->GetSize() >= bytes) {
+      sample_conversion::writeChannels(channelBuffers[2 * i], channelBuffers[2 * i + 1], frames, layout, dst);
+      out->SetActualDataLength(static_cast<long>(bytes));
+      pin->Deliver(out);
+    }
+    if (i > 0) out->Release();
+  }
+}

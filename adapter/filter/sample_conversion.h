@@ -1,0 +1,35 @@
+// The audio path's conversions between interleaved media-sample data (16-bit PCM or 32-bit
+// float, one or two channels) and the plug-in's separate float channels, full scale at +-1.0.
+#pragma once
+
+#include <cstdint>
+
+namespace sample_conversion {
+
+struct StreamLayout {
+  bool isFloat = false;  // 32-bit IEEE float; anything else is 16-bit PCM
+  uint16_t channels = 2;
+};
+
+// Whole frames in lengthBytes of data: bytes / (bits / 8) / channels, in that order; 0 for a
+// format without whole bytes or channels.
+int32_t frameCount(int64_t lengthBytes, uint16_t bitsPerSample, uint16_t channels);
+
+// The 16-bit sample for a float already scaled by 32768: truncated toward zero and held to
+// -32768..32767, so full scale and beyond saturate instead of wrapping; NaN gives 0.
+inline int16_t toPcm16(float scaled) {
+  // Selects rather than branches, so the block loops vectorise; NaN fails every comparison.
+  const float held = scaled >= 32767.0f ? 32767.0f : (scaled <= -32768.0f ? -32768.0f : scaled);
+  return held == held ? static_cast<int16_t>(static_cast<int32_t>(held)) : int16_t{0};
+}
+
+// Fills left and right with frames frames of data; a mono stream goes into both.
+void readChannels(const uint8_t* data, int32_t frames, StreamLayout layout, float* left, float* right);
+
+// Writes frames frames of left and right into data; a mono stream gets their average.
+void writeChannels(const float* left, const float* right, int32_t frames, StreamLayout layout, uint8_t* data);
+
+// Bytes the data of frames frames takes.
+int64_t byteCount(int32_t frames, StreamLayout layout);
+
+}  // namespace sample_conversion
