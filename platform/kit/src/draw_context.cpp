@@ -1,8 +1,10 @@
 #include "kit/draw_context.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "kit/bmp_decoder.h"
 #include "kit/frame.h"
@@ -144,7 +146,24 @@ CCoord CDrawContext::getStringWidth(const char* text) const {
 
 void CDrawContext::drawString(const char* text, const CRect& rect, short opaque, CHoriTxtAlign align) {
   if (!target || !text) return;
-  CRect area = rect;
+  const kit::EmbeddedFont& font = kit::fontFor(fontId);
+  const int baseline = rect.top + floorDiv(rect.height() - font.height(), 2) + font.ascent;
+  drawLine(text, rect, rect, baseline, opaque, align);
+}
+
+void CDrawContext::drawStringInBox(const char* text, const CRect& box, short opaque, CHoriTxtAlign align) {
+  if (!target || !text) return;
+  const kit::EmbeddedFont& font = kit::fontFor(fontId);
+  const CRect inner(box.left + kTextMargin, box.top + kTextMargin, box.right - kTextMargin, box.bottom - kTextMargin);
+  // Capitals and digits centred in the rows clear of the frame.
+  const int capHeight = font.glyph('0') ? font.glyph('0')->top : font.ascent;
+  const int baseline = inner.top + floorDiv(inner.height() - capHeight, 2) + capHeight;
+  drawLine(text, box, inner, baseline, opaque, align);
+}
+
+void CDrawContext::drawLine(const char* text, const CRect& box, const CRect& line, int baseline, short opaque,
+                            CHoriTxtAlign align) {
+  CRect area = box;
   area.bound(clipRect);
   if (area.isEmpty()) return;
   if (opaque) fillClipped(area, kit::packRgb(fillColor));
@@ -152,32 +171,101 @@ void CDrawContext::drawString(const char* text, const CRect& rect, short opaque,
   const kit::EmbeddedFont& font = kit::fontFor(fontId);
   const std::string_view string(text);
   const int width = font.stringWidth(string);
-  int penX = rect.left;
-  if (align == kCenterText) penX = rect.left + floorDiv(rect.width() - width, 2);
-  else if (align == kRightText) penX = rect.right - width;
-  const int baseline = rect.top + floorDiv(rect.height() - font.height(), 2) + font.ascent;
-
   const std::uint32_t colour = kit::packRgb(fontColor);
+  if (width > line.width() && line.width() > 0) {
+    drawSqueezed(string, line, area, baseline, colour);
+    return;
+  }
+  int penX = line.left;
+  if (align == kCenterText) penX = line.left + floorDiv(line.width() - width, 2);
+  else if (align == kRightText) penX = line.right - width;
+
   CRect drawn;
   for (char c : string) {
     const kit::GlyphInfo* glyph = font.glyph(c);
     if (!glyph) continue;
-    const CRect box(penX + glyph->left, baseline - glyph->top, penX + glyph->left + glyph->width,
-                    baseline - glyph->top + glyph->height);
-    CRect visible = box;
+    const CRect glyphBox(penX + glyph->left, baseline - glyph->top, penX + glyph->left + glyph->width,
+                         baseline - glyph->top + glyph->height);
+    CRect visible = glyphBox;
     visible.bound(area);
     const std::uint8_t* coverage = font.coverage + glyph->offset;
     for (int y = visible.top; y < visible.bottom; ++y) {
       std::uint32_t* row = target->row(y);
-      const std::uint8_t* source = coverage + (y - box.top) * glyph->width;
+      const std::uint8_t* source = coverage + (y - glyphBox.top) * glyph->width;
       for (int x = visible.left; x < visible.right; ++x) {
-        const unsigned weight = source[x - box.left];
+        const unsigned weight = source[x - glyphBox.left];
         if (weight == 255u) row[x] = colour;
         else if (weight) row[x] = blendPixel(row[x], colour, weight);
       }
     }
     drawn.unite(visible);
     penX += glyph->advance;
+  }
+  touch(drawn);
+}
+
+// A text wider than its line is drawn narrowed to the line's width: the glyphs are laid out at
+// their own size, then each column of the line averages the columns it covers.
+void CDrawContext::drawSqueezed(std::string_view string, const CRect& line, const CRect& area, int baseline,
+                                std::uint32_t colour) {
+  const kit::EmbeddedFont& font = kit::fontFor(fontId);
+  int top = baseline;
+  int bottom = baseline;
+  int right = 0;
+  int pen = 0;
+  for (char c : string) {
+    const kit::GlyphInfo* glyph = font.glyph(c);
+    if (!glyph) continue;
+    top = std::min(top, baseline - glyph->top);
+    bottom = std::max(bottom, baseline - glyph->top + glyph->height);
+    right = std::max(right, pen + glyph->left + glyph->width);
+    pen += glyph->advance;
+  }
+  const int width = pen;
+  const int stripWidth = std::max(right, width);
+  const int rows = bottom - top;
+  if (stripWidth <= 0 || rows <= 0) return;
+  std::vector<std::uint8_t> strip(static_cast<std::size_t>(stripWidth) * static_cast<std::size_t>(rows), 0);
+  pen = 0;
+  for (char c : string) {
+    const kit::GlyphInfo* glyph = font.glyph(c);
+    if (!glyph) continue;
+    const std::uint8_t* coverage = font.coverage + glyph->offset;
+    for (int gy = 0; gy < glyph->height; ++gy) {
+      const int sy = baseline - glyph->top + gy - top;
+      for (int gx = 0; gx < glyph->width; ++gx) {
+        const int sx = pen + glyph->left + gx;
+        if (sx < 0 || sx >= stripWidth) continue;
+        std::uint8_t& cell = strip[static_cast<std::size_t>(sy * stripWidth + sx)];
+        cell = std::max(cell, coverage[gy * glyph->width + gx]);
+      }
+    }
+    pen += glyph->advance;
+  }
+
+  // Source columns per line column: the text's advance width onto the line's width.
+  const double step = static_cast<double>(width) / static_cast<double>(line.width());
+  const int columns = static_cast<int>(std::ceil(static_cast<double>(stripWidth) / step));
+  CRect drawn;
+  for (int dx = 0; dx < columns; ++dx) {
+    const int x = line.left + dx;
+    if (x < area.left || x >= area.right) continue;
+    const double from = dx * step;
+    const double to = std::min(from + step, static_cast<double>(stripWidth));
+    for (int sy = 0; sy < rows; ++sy) {
+      const int y = top + sy;
+      if (y < area.top || y >= area.bottom) continue;
+      double sum = 0.0;
+      for (int sx = static_cast<int>(from); sx < to; ++sx) {
+        const double overlap = std::min(to, sx + 1.0) - std::max(from, static_cast<double>(sx));
+        sum += overlap * strip[static_cast<std::size_t>(sy * stripWidth + sx)];
+      }
+      const auto weight = static_cast<unsigned>(std::min(255L, std::lround(sum / step)));
+      if (!weight) continue;
+      std::uint32_t& pixel = target->row(y)[x];
+      pixel = weight == 255u ? colour : blendPixel(pixel, colour, weight);
+      drawn.unite(CRect(x, y, x + 1, y + 1));
+    }
   }
   touch(drawn);
 }

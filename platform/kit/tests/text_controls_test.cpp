@@ -49,8 +49,10 @@ TEST_F(TextControlsTest, ParamDisplayRepaintsTheBackgroundPieceAndDrawsTheConver
   display->setValue(2.5f);
   settle();
   const kit::EmbeddedFont& font = kit::fontFor(kNormalFontVerySmall);
-  EXPECT_EQ(inkBox(rect).left, rect.left + font.glyph('2')->left);
-  EXPECT_LE(inkBox(rect).right, rect.left + font.stringWidth("2.5ms"));
+  // Left-aligned text keeps the box's inner margin.
+  const int textLeft = rect.left + CDrawContext::kTextMargin;
+  EXPECT_EQ(inkBox(rect).left, textLeft + font.glyph('2')->left);
+  EXPECT_LE(inkBox(rect).right, textLeft + font.stringWidth("2.5ms"));
   // Outside the glyphs the background shows, from the back offset.
   EXPECT_EQ(screenAt(rect.right - 1, rect.bottom - 1), static_cast<std::uint32_t>((rect.right - 1) << 8 | (rect.bottom - 1)));
 

@@ -58,7 +58,12 @@ public:
   CCoord getStringWidth(const char* text) const;
   // One line, vertically centred in rect and clipped to it; opaque fills rect with the
   // fill colour first. Coverage is blended with the font colour.
+  // A text wider than rect is narrowed to its width.
   void drawString(const char* text, const CRect& rect, short opaque = false, CHoriTxtAlign align = kCenterText);
+  // The same inside a framed box: the text keeps kTextMargin - 1 pixels clear of the frame
+  // line on every side, narrowed if it needs to be; opaque fills the whole box.
+  static constexpr int kTextMargin = 2;
+  void drawStringInBox(const char* text, const CRect& box, short opaque = false, CHoriTxtAlign align = kCenterText);
 
   void setClipRect(const CRect& clip);
   void getClipRect(CRect& clip) const { clip = clipRect; }
@@ -86,6 +91,8 @@ private:
   void plot(int x, int y, std::uint32_t pixel);
   void touch(const CRect& area) { touched.unite(area); }
   void fillClipped(CRect rect, std::uint32_t pixel);
+  void drawLine(const char* text, const CRect& box, const CRect& line, int baseline, short opaque, CHoriTxtAlign align);
+  void drawSqueezed(std::string_view string, const CRect& line, const CRect& area, int baseline, std::uint32_t colour);
 
   CFrame* frame;
   kit::PixelBuffer* target = nullptr;
