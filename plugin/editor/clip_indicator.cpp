@@ -31,7 +31,8 @@ void CClipIndicator::draw(CDrawContext* context) {
   const double peak = light.currentPeak;
   context->setFont(kNormalFontVerySmall);
   context->setFontColor(lindrel::editor::kitColor(lindrel::editor::peakReadoutColor(peak)));
-  context->drawStringInBox(lindrel::editor::peakReadoutText(peak).c_str(), readoutRect, false, kCenterText);
+  // The readout's frame lies just outside its rectangle.
+  context->drawStringInBox(lindrel::editor::peakReadoutText(peak).c_str(), readoutRect, false, kCenterText, 1);
   setDirty(false);
 }
 

@@ -144,6 +144,27 @@ CCoord CDrawContext::getStringWidth(const char* text) const {
   return text ? kit::fontFor(fontId).stringWidth(text) : 0;
 }
 
+namespace {
+
+// The rows a text's glyphs cover, from the baseline: above (positive) and below it.
+struct InkRows {
+  int above = 0;
+  int below = 0;
+  int height() const { return above + below; }
+};
+
+InkRows inkRows(const kit::EmbeddedFont& font, std::string_view text) {
+  InkRows rows;
+  for (char c : text)
+    if (const kit::GlyphInfo* g = font.glyph(c); g && g->height > 0) {
+      rows.above = std::max(rows.above, static_cast<int>(g->top));
+      rows.below = std::max(rows.below, g->height - g->top);
+    }
+  return rows;
+}
+
+}  // namespace
+
 void CDrawContext::drawString(const char* text, const CRect& rect, short opaque, CHoriTxtAlign align) {
   if (!target || !text) return;
   const kit::EmbeddedFont& font = kit::fontFor(fontId);
@@ -151,14 +172,31 @@ void CDrawContext::drawString(const char* text, const CRect& rect, short opaque,
   drawLine(text, rect, rect, baseline, opaque, align);
 }
 
-void CDrawContext::drawStringInBox(const char* text, const CRect& box, short opaque, CHoriTxtAlign align) {
+void CDrawContext::drawStringInBox(const char* text, const CRect& box, short opaque, CHoriTxtAlign align, int margin) {
   if (!target || !text) return;
   const kit::EmbeddedFont& font = kit::fontFor(fontId);
-  const CRect inner(box.left + kTextMargin, box.top + kTextMargin, box.right - kTextMargin, box.bottom - kTextMargin);
-  // Capitals and digits centred in the rows clear of the frame.
-  const int capHeight = font.glyph('0') ? font.glyph('0')->top : font.ascent;
-  const int baseline = inner.top + floorDiv(inner.height() - capHeight, 2) + capHeight;
-  drawLine(text, box, inner, baseline, opaque, align);
+  const CRect inner(box.left + margin, box.top + margin, box.right - margin, box.bottom - margin);
+  const InkRows rows = inkRows(font, text);
+  if (rows.height() <= inner.height() || inner.height() <= 0) {
+    // The text's own rows centred in the room, so it keeps clear of the frame above and below.
+    const int baseline = inner.top + floorDiv(inner.height() - rows.height(), 2) + rows.above;
+    drawLine(text, box, inner, baseline, opaque, align);
+    return;
+  }
+  // Taller than the room (descenders in a low box): narrowed to it in both directions.
+  CRect area = box;
+  area.bound(clipRect);
+  if (area.isEmpty()) return;
+  if (opaque) fillClipped(area, kit::packRgb(fillColor));
+  const int width = font.stringWidth(text);
+  CRect dest = inner;
+  if (width < inner.width()) {
+    int left = inner.left;
+    if (align == kCenterText) left = inner.left + floorDiv(inner.width() - width, 2);
+    else if (align == kRightText) left = inner.right - width;
+    dest = CRect(left, inner.top, left + width, inner.bottom);
+  }
+  drawSqueezed(text, dest, area, kit::packRgb(fontColor));
 }
 
 void CDrawContext::drawLine(const char* text, const CRect& box, const CRect& line, int baseline, short opaque,
@@ -173,7 +211,8 @@ void CDrawContext::drawLine(const char* text, const CRect& box, const CRect& lin
   const int width = font.stringWidth(string);
   const std::uint32_t colour = kit::packRgb(fontColor);
   if (width > line.width() && line.width() > 0) {
-    drawSqueezed(string, line, area, baseline, colour);
+    const InkRows rows = inkRows(font, string);
+    drawSqueezed(string, CRect(line.left, baseline - rows.above, line.right, baseline + rows.below), area, colour);
     return;
   }
   int penX = line.left;
@@ -204,27 +243,23 @@ void CDrawContext::drawLine(const char* text, const CRect& box, const CRect& lin
   touch(drawn);
 }
 
-// A text wider than its line is drawn narrowed to the line's width: the glyphs are laid out at
-// their own size, then each column of the line averages the columns it covers.
-void CDrawContext::drawSqueezed(std::string_view string, const CRect& line, const CRect& area, int baseline,
-                                std::uint32_t colour) {
+// A text larger than dest is drawn narrowed to it: the glyphs are laid out at their own size, then
+// each pixel of dest averages the pixels it covers (its advance width and its rows onto dest).
+void CDrawContext::drawSqueezed(std::string_view string, const CRect& dest, const CRect& area, std::uint32_t colour) {
   const kit::EmbeddedFont& font = kit::fontFor(fontId);
-  int top = baseline;
-  int bottom = baseline;
+  const InkRows ink = inkRows(font, string);
   int right = 0;
   int pen = 0;
   for (char c : string) {
     const kit::GlyphInfo* glyph = font.glyph(c);
     if (!glyph) continue;
-    top = std::min(top, baseline - glyph->top);
-    bottom = std::max(bottom, baseline - glyph->top + glyph->height);
     right = std::max(right, pen + glyph->left + glyph->width);
     pen += glyph->advance;
   }
   const int width = pen;
   const int stripWidth = std::max(right, width);
-  const int rows = bottom - top;
-  if (stripWidth <= 0 || rows <= 0) return;
+  const int rows = ink.height();
+  if (width <= 0 || rows <= 0 || dest.width() <= 0 || dest.height() <= 0) return;
   std::vector<std::uint8_t> strip(static_cast<std::size_t>(stripWidth) * static_cast<std::size_t>(rows), 0);
   pen = 0;
   for (char c : string) {
@@ -232,7 +267,7 @@ void CDrawContext::drawSqueezed(std::string_view string, const CRect& line, cons
     if (!glyph) continue;
     const std::uint8_t* coverage = font.coverage + glyph->offset;
     for (int gy = 0; gy < glyph->height; ++gy) {
-      const int sy = baseline - glyph->top + gy - top;
+      const int sy = ink.above - glyph->top + gy;
       for (int gx = 0; gx < glyph->width; ++gx) {
         const int sx = pen + glyph->left + gx;
         if (sx < 0 || sx >= stripWidth) continue;
@@ -243,24 +278,29 @@ void CDrawContext::drawSqueezed(std::string_view string, const CRect& line, cons
     pen += glyph->advance;
   }
 
-  // Source columns per line column: the text's advance width onto the line's width.
-  const double step = static_cast<double>(width) / static_cast<double>(line.width());
-  const int columns = static_cast<int>(std::ceil(static_cast<double>(stripWidth) / step));
+  const double stepX = static_cast<double>(width) / static_cast<double>(dest.width());
+  const double stepY = static_cast<double>(rows) / static_cast<double>(dest.height());
+  const int columns = static_cast<int>(std::ceil(static_cast<double>(stripWidth) / stepX));
   CRect drawn;
-  for (int dx = 0; dx < columns; ++dx) {
-    const int x = line.left + dx;
-    if (x < area.left || x >= area.right) continue;
-    const double from = dx * step;
-    const double to = std::min(from + step, static_cast<double>(stripWidth));
-    for (int sy = 0; sy < rows; ++sy) {
-      const int y = top + sy;
-      if (y < area.top || y >= area.bottom) continue;
+  for (int dy = 0; dy < dest.height(); ++dy) {
+    const int y = dest.top + dy;
+    if (y < area.top || y >= area.bottom) continue;
+    const double fromY = dy * stepY;
+    const double toY = std::min(fromY + stepY, static_cast<double>(rows));
+    for (int dx = 0; dx < columns; ++dx) {
+      const int x = dest.left + dx;
+      if (x < area.left || x >= area.right) continue;
+      const double fromX = dx * stepX;
+      const double toX = std::min(fromX + stepX, static_cast<double>(stripWidth));
       double sum = 0.0;
-      for (int sx = static_cast<int>(from); sx < to; ++sx) {
-        const double overlap = std::min(to, sx + 1.0) - std::max(from, static_cast<double>(sx));
-        sum += overlap * strip[static_cast<std::size_t>(sy * stripWidth + sx)];
+      for (int sy = static_cast<int>(fromY); sy < toY; ++sy) {
+        const double overlapY = std::min(toY, sy + 1.0) - std::max(fromY, static_cast<double>(sy));
+        for (int sx = static_cast<int>(fromX); sx < toX; ++sx) {
+          const double overlapX = std::min(toX, sx + 1.0) - std::max(fromX, static_cast<double>(sx));
+          sum += overlapX * overlapY * strip[static_cast<std::size_t>(sy * stripWidth + sx)];
+        }
       }
-      const auto weight = static_cast<unsigned>(std::min(255L, std::lround(sum / step)));
+      const auto weight = static_cast<unsigned>(std::min(255L, std::lround(sum / (stepX * stepY))));
       if (!weight) continue;
       std::uint32_t& pixel = target->row(y)[x];
       pixel = weight == 255u ? colour : blendPixel(pixel, colour, weight);

@@ -105,9 +105,15 @@ TEST_F(TextEditTest, ClickOpensTheEditBoxAndACommitTellsTheListener) {
   EXPECT_EQ(frame->getFocusView(), nullptr);
 }
 
-TEST_F(TextEditTest, CancelChangesNothingAndTellsNobody) {
+TEST_F(TextEditTest, CancelOrAnUnchangedTextChangesNothingAndTellsNobody) {
   backend->press(CPoint(50, 105));  // no answer: cancelled
   EXPECT_STREQ(field->getText(), "440Hz");
+  backend->answerText("440Hz");  // focused and left, or the same text typed again
+  backend->press(CPoint(50, 105));
+  EXPECT_STREQ(field->getText(), "440Hz");
+  EXPECT_TRUE(log.all().empty());
+  backend->answerText("440Hz\n");  // what the edit box hands back is read as one line first
+  backend->press(CPoint(50, 105));
   EXPECT_TRUE(log.all().empty());
 }
 

@@ -203,6 +203,7 @@ void EqEditor::createGlobalControls() {
     auto* display = new CParamDisplay(area, background);
     display->setBackOffset(CPoint(area.left, area.top));
     display->setHoriAlign(kLeftText);
+    display->setTextMargin(1);  // the readouts' frame lies just outside them
     display->setFontColor(kitColor(lindrel::editor::kTextColor));
     display->setStringConvert(convert);
     display->setValue(static_cast<float>(shown));

@@ -60,10 +60,12 @@ public:
   // fill colour first. Coverage is blended with the font colour.
   // A text wider than rect is narrowed to its width.
   void drawString(const char* text, const CRect& rect, short opaque = false, CHoriTxtAlign align = kCenterText);
-  // The same inside a framed box: the text keeps kTextMargin - 1 pixels clear of the frame
-  // line on every side, narrowed if it needs to be; opaque fills the whole box.
+  // The same inside a box: the text's glyphs stay margin pixels inside the box on every side
+  // (with the box's frame line on its edge, kTextMargin leaves one clear pixel), narrowed if
+  // they must be; opaque fills the whole box.
   static constexpr int kTextMargin = 2;
-  void drawStringInBox(const char* text, const CRect& box, short opaque = false, CHoriTxtAlign align = kCenterText);
+  void drawStringInBox(const char* text, const CRect& box, short opaque = false, CHoriTxtAlign align = kCenterText,
+                       int margin = kTextMargin);
 
   void setClipRect(const CRect& clip);
   void getClipRect(CRect& clip) const { clip = clipRect; }
@@ -92,7 +94,7 @@ private:
   void touch(const CRect& area) { touched.unite(area); }
   void fillClipped(CRect rect, std::uint32_t pixel);
   void drawLine(const char* text, const CRect& box, const CRect& line, int baseline, short opaque, CHoriTxtAlign align);
-  void drawSqueezed(std::string_view string, const CRect& line, const CRect& area, int baseline, std::uint32_t colour);
+  void drawSqueezed(std::string_view string, const CRect& dest, const CRect& area, std::uint32_t colour);
 
   CFrame* frame;
   kit::PixelBuffer* target = nullptr;
