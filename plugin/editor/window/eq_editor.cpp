@@ -39,12 +39,12 @@ bool shapesResponse(int index) {
 }
 
 // The position lights show the mode in force (eight modes on seven steps), whatever value a host wrote.
-float lightsFromMode(double mode) { return static_cast<float>(mode / 7.0) + kPositionNudge; }
+float lightsFromMode(double mode) { return static_cast<float>(mode / (layout::kModeCount - 1)) + kPositionNudge; }
 
-// The Scale legends' frame for the display factor in force (0.2, 0.5 or 1.0).
+// The Scale legends' frame (0, 1, 2) for the display factor in force (0.2, 0.5, 1.0).
 float legendStateFromScale(double factor) {
-  if (factor < 0.35) return 0.0f;
-  return factor < 0.75 ? 1.0f : 2.0f;
+  if (factor < 0.5) return 0.0f;
+  return factor < 1.0 ? 1.0f : 2.0f;
 }
 
 bool isButtonParameter(int index) {

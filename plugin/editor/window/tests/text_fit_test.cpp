@@ -13,28 +13,12 @@
 #include "kit/draw_context.h"
 #include "panel_layout.h"
 #include "value_fields.h"
+#include "widest_text.h"
 
 namespace editor_testing {
 namespace {
 
 namespace layout = lindrel::editor::layout;
-
-// The widest text a field shows over its parameter's range, and a value that shows it.
-struct WidestText {
-  float value;
-  std::string text;
-};
-
-WidestText widestText(const lindrel::editor::ValueField& field) {
-  const kit::EmbeddedFont& font = kit::fontFor(kNormalFontVerySmall);
-  WidestText widest{0.0f, ""};
-  for (int step = 0; step <= 2000; ++step) {
-    const float v = static_cast<float>(step) / 2000.0f;
-    std::string text = lindrel::editor::fieldText(field, lindrel::derivedValue(field.parameter, v));
-    if (font.stringWidth(text) > font.stringWidth(widest.text)) widest = {v, std::move(text)};
-  }
-  return widest;
-}
 
 class TextFit : public ::testing::Test, public EditorFixture {
 protected:

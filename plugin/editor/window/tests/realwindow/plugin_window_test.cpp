@@ -11,13 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/parameters.h"
 #include "kit/bmp_decoder.h"
-#include "kit/font.h"
 #include "panel_layout.h"
 #include "plugin_library.h"
 #include "realwindow/harness.h"
-#include "value_fields.h"
+#include "../widest_text.h"
 
 namespace {
 
@@ -270,20 +268,8 @@ TEST_F(PluginWindow, EveryFieldShowsItsWidestTextInsideItsBox) {
   settle();
   realwindow::savePicture(host->picture(), "editor-program4.png");
 
-  const kit::EmbeddedFont& font = kit::fontFor(kNormalFontVerySmall);
-  for (const lindrel::editor::ValueField& f : lindrel::editor::valueFields()) {
-    float widest = 0.0f;
-    int widestWidth = -1;
-    for (int step = 0; step <= 2000; ++step) {
-      const float v = static_cast<float>(step) / 2000.0f;
-      const int w = font.stringWidth(lindrel::editor::fieldText(f, lindrel::derivedValue(f.parameter, v)));
-      if (w > widestWidth) {
-        widestWidth = w;
-        widest = v;
-      }
-    }
-    effect->setParameter(effect, f.parameter, widest);
-  }
+  for (const lindrel::editor::ValueField& f : lindrel::editor::valueFields())
+    effect->setParameter(effect, f.parameter, editor_testing::widestText(f).value);
   settle();
   const kit::PixelBuffer picture = host->picture();
   realwindow::savePicture(picture, "editor-widest.png");
