@@ -26,13 +26,13 @@ void CClipIndicator::draw(CDrawContext* context) {
     const CCoord frameHeight = pBackground->getHeight() / 3;
     pBackground->draw(context, size, CPoint(0, static_cast<CCoord>(light.look()) * frameHeight));
   }
-  if (light.peakChanged()) {
-    if (editorBackground) editorBackground->draw(context, readoutRect, CPoint(readoutRect.left, readoutRect.top));
-    const double peak = light.currentPeak;
-    context->setFont(kNormalFontVerySmall);
-    context->setFontColor(lindrel::editor::kitColor(lindrel::editor::peakReadoutColor(peak)));
-    context->drawString(lindrel::editor::peakReadoutText(peak).c_str(), readoutRect, false, kCenterText);
-  }
+  // The readout is drawn on every draw, so a full redraw of the window shows its text again.
+  if (editorBackground) editorBackground->draw(context, readoutRect, CPoint(readoutRect.left, readoutRect.top));
+  const double peak = light.currentPeak;
+  context->setFont(kNormalFontVerySmall);
+  context->setFontColor(lindrel::editor::kitColor(lindrel::editor::peakReadoutColor(peak)));
+  // The readout's frame lies just outside its rectangle.
+  context->drawStringInBox(lindrel::editor::peakReadoutText(peak).c_str(), readoutRect, false, kCenterText, 1);
   setDirty(false);
 }
 

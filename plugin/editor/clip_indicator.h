@@ -1,5 +1,5 @@
 // A channel's clip light with its peak readout below it. The light shows clipping now, clipped
-// earlier (kept until cleared) or off; the readout the held peak in dB, redrawn only when it changes.
+// earlier (kept until cleared) or off; the readout the held peak in dB, drawn with the light.
 #pragma once
 
 #include "clip_light.h"

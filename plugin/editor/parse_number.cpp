@@ -47,6 +47,9 @@ double parseNumber(std::string_view text) {
   }
 
   const double fraction = static_cast<double>(fractionDigits) * std::pow(0.1, digitCount + zeros);
+  // A "k" after the fraction counts thousands, so the fields' own texts ("4.00kHz") read back.
+  if (!thousands && pos < text.size() && text[pos] == 'k')
+    return sign * (static_cast<double>(integer) + fraction) * 1000.0;
   if (!thousands) return sign * (static_cast<double>(integer) + fraction);
   return sign * (1000.0 * static_cast<double>(integer) + std::trunc(1000.0 * fraction));
 }

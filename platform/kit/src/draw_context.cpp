@@ -1,8 +1,10 @@
 #include "kit/draw_context.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "kit/bmp_decoder.h"
 #include "kit/frame.h"
@@ -142,9 +144,64 @@ CCoord CDrawContext::getStringWidth(const char* text) const {
   return text ? kit::fontFor(fontId).stringWidth(text) : 0;
 }
 
+namespace {
+
+// The rows a text's glyphs cover, from the baseline: above (positive) and below it.
+struct InkRows {
+  int above = 0;
+  int below = 0;
+  int height() const { return above + below; }
+};
+
+InkRows inkRows(const kit::EmbeddedFont& font, std::string_view text) {
+  InkRows rows;
+  for (char c : text)
+    if (const kit::GlyphInfo* g = font.glyph(c); g && g->height > 0) {
+      rows.above = std::max(rows.above, static_cast<int>(g->top));
+      rows.below = std::max(rows.below, g->height - g->top);
+    }
+  return rows;
+}
+
+}  // namespace
+
 void CDrawContext::drawString(const char* text, const CRect& rect, short opaque, CHoriTxtAlign align) {
   if (!target || !text) return;
-  CRect area = rect;
+  const kit::EmbeddedFont& font = kit::fontFor(fontId);
+  const int baseline = rect.top + floorDiv(rect.height() - font.height(), 2) + font.ascent;
+  drawLine(text, rect, rect, baseline, opaque, align);
+}
+
+void CDrawContext::drawStringInBox(const char* text, const CRect& box, short opaque, CHoriTxtAlign align, int margin) {
+  if (!target || !text) return;
+  const kit::EmbeddedFont& font = kit::fontFor(fontId);
+  const CRect inner(box.left + margin, box.top + margin, box.right - margin, box.bottom - margin);
+  const InkRows rows = inkRows(font, text);
+  if (rows.height() <= inner.height() || inner.height() <= 0) {
+    // The text's own rows centred in the room, so it keeps clear of the frame above and below.
+    const int baseline = inner.top + floorDiv(inner.height() - rows.height(), 2) + rows.above;
+    drawLine(text, box, inner, baseline, opaque, align);
+    return;
+  }
+  // Taller than the room (descenders in a low box): narrowed to it in both directions.
+  CRect area = box;
+  area.bound(clipRect);
+  if (area.isEmpty()) return;
+  if (opaque) fillClipped(area, kit::packRgb(fillColor));
+  const int width = font.stringWidth(text);
+  CRect dest = inner;
+  if (width < inner.width()) {
+    int left = inner.left;
+    if (align == kCenterText) left = inner.left + floorDiv(inner.width() - width, 2);
+    else if (align == kRightText) left = inner.right - width;
+    dest = CRect(left, inner.top, left + width, inner.bottom);
+  }
+  drawSqueezed(text, dest, area, kit::packRgb(fontColor));
+}
+
+void CDrawContext::drawLine(const char* text, const CRect& box, const CRect& line, int baseline, short opaque,
+                            CHoriTxtAlign align) {
+  CRect area = box;
   area.bound(clipRect);
   if (area.isEmpty()) return;
   if (opaque) fillClipped(area, kit::packRgb(fillColor));
@@ -152,32 +209,103 @@ void CDrawContext::drawString(const char* text, const CRect& rect, short opaque,
   const kit::EmbeddedFont& font = kit::fontFor(fontId);
   const std::string_view string(text);
   const int width = font.stringWidth(string);
-  int penX = rect.left;
-  if (align == kCenterText) penX = rect.left + floorDiv(rect.width() - width, 2);
-  else if (align == kRightText) penX = rect.right - width;
-  const int baseline = rect.top + floorDiv(rect.height() - font.height(), 2) + font.ascent;
-
   const std::uint32_t colour = kit::packRgb(fontColor);
+  if (width > line.width() && line.width() > 0) {
+    const InkRows rows = inkRows(font, string);
+    drawSqueezed(string, CRect(line.left, baseline - rows.above, line.right, baseline + rows.below), area, colour);
+    return;
+  }
+  int penX = line.left;
+  if (align == kCenterText) penX = line.left + floorDiv(line.width() - width, 2);
+  else if (align == kRightText) penX = line.right - width;
+
   CRect drawn;
   for (char c : string) {
     const kit::GlyphInfo* glyph = font.glyph(c);
     if (!glyph) continue;
-    const CRect box(penX + glyph->left, baseline - glyph->top, penX + glyph->left + glyph->width,
-                    baseline - glyph->top + glyph->height);
-    CRect visible = box;
+    const CRect glyphBox(penX + glyph->left, baseline - glyph->top, penX + glyph->left + glyph->width,
+                         baseline - glyph->top + glyph->height);
+    CRect visible = glyphBox;
     visible.bound(area);
     const std::uint8_t* coverage = font.coverage + glyph->offset;
     for (int y = visible.top; y < visible.bottom; ++y) {
       std::uint32_t* row = target->row(y);
-      const std::uint8_t* source = coverage + (y - box.top) * glyph->width;
+      const std::uint8_t* source = coverage + (y - glyphBox.top) * glyph->width;
       for (int x = visible.left; x < visible.right; ++x) {
-        const unsigned weight = source[x - box.left];
+        const unsigned weight = source[x - glyphBox.left];
         if (weight == 255u) row[x] = colour;
         else if (weight) row[x] = blendPixel(row[x], colour, weight);
       }
     }
     drawn.unite(visible);
     penX += glyph->advance;
+  }
+  touch(drawn);
+}
+
+// A text larger than dest is drawn narrowed to it: the glyphs are laid out at their own size, then
+// each pixel of dest averages the pixels it covers (its advance width and its rows onto dest).
+void CDrawContext::drawSqueezed(std::string_view string, const CRect& dest, const CRect& area, std::uint32_t colour) {
+  const kit::EmbeddedFont& font = kit::fontFor(fontId);
+  const InkRows ink = inkRows(font, string);
+  int right = 0;
+  int pen = 0;
+  for (char c : string) {
+    const kit::GlyphInfo* glyph = font.glyph(c);
+    if (!glyph) continue;
+    right = std::max(right, pen + glyph->left + glyph->width);
+    pen += glyph->advance;
+  }
+  const int width = pen;
+  const int stripWidth = std::max(right, width);
+  const int rows = ink.height();
+  if (width <= 0 || rows <= 0 || dest.width() <= 0 || dest.height() <= 0) return;
+  std::vector<std::uint8_t> strip(static_cast<std::size_t>(stripWidth) * static_cast<std::size_t>(rows), 0);
+  pen = 0;
+  for (char c : string) {
+    const kit::GlyphInfo* glyph = font.glyph(c);
+    if (!glyph) continue;
+    const std::uint8_t* coverage = font.coverage + glyph->offset;
+    for (int gy = 0; gy < glyph->height; ++gy) {
+      const int sy = ink.above - glyph->top + gy;
+      for (int gx = 0; gx < glyph->width; ++gx) {
+        const int sx = pen + glyph->left + gx;
+        if (sx < 0 || sx >= stripWidth) continue;
+        std::uint8_t& cell = strip[static_cast<std::size_t>(sy * stripWidth + sx)];
+        cell = std::max(cell, coverage[gy * glyph->width + gx]);
+      }
+    }
+    pen += glyph->advance;
+  }
+
+  const double stepX = static_cast<double>(width) / static_cast<double>(dest.width());
+  const double stepY = static_cast<double>(rows) / static_cast<double>(dest.height());
+  const int columns = static_cast<int>(std::ceil(static_cast<double>(stripWidth) / stepX));
+  CRect drawn;
+  for (int dy = 0; dy < dest.height(); ++dy) {
+    const int y = dest.top + dy;
+    if (y < area.top || y >= area.bottom) continue;
+    const double fromY = dy * stepY;
+    const double toY = std::min(fromY + stepY, static_cast<double>(rows));
+    for (int dx = 0; dx < columns; ++dx) {
+      const int x = dest.left + dx;
+      if (x < area.left || x >= area.right) continue;
+      const double fromX = dx * stepX;
+      const double toX = std::min(fromX + stepX, static_cast<double>(stripWidth));
+      double sum = 0.0;
+      for (int sy = static_cast<int>(fromY); sy < toY; ++sy) {
+        const double overlapY = std::min(toY, sy + 1.0) - std::max(fromY, static_cast<double>(sy));
+        for (int sx = static_cast<int>(fromX); sx < toX; ++sx) {
+          const double overlapX = std::min(toX, sx + 1.0) - std::max(fromX, static_cast<double>(sx));
+          sum += overlapX * overlapY * strip[static_cast<std::size_t>(sy * stripWidth + sx)];
+        }
+      }
+      const auto weight = static_cast<unsigned>(std::min(255L, std::lround(sum / (stepX * stepY))));
+      if (!weight) continue;
+      std::uint32_t& pixel = target->row(y)[x];
+      pixel = weight == 255u ? colour : blendPixel(pixel, colour, weight);
+      drawn.unite(CRect(x, y, x + 1, y + 1));
+    }
   }
   touch(drawn);
 }

@@ -73,9 +73,9 @@ void CParamDisplay::drawText(CDrawContext* context, const char* string, CBitmap*
       CRect shadow = size;
       shadow.offset(1, 1);
       context->setFontColor(shadowColor);
-      context->drawString(string, shadow, false, horiTxtAlign);
+      context->drawStringInBox(string, shadow, false, horiTxtAlign, textMargin);
     }
     context->setFontColor(fontColor);
-    context->drawString(string, size, !bTextTransparencyEnabled, horiTxtAlign);
+    context->drawStringInBox(string, size, !bTextTransparencyEnabled, horiTxtAlign, textMargin);
   }
 }

@@ -60,6 +60,8 @@ void CTextEdit::takeFocus(CDrawContext* context) {
   // The edit box may hand back anything; the field keeps one line of bounded text.
   const std::size_t end = result->find_first_of("\r\n");
   if (end != std::string::npos) result->resize(end);
+  // Clicking in and away is no edit: the listener hears only of a changed text.
+  if (*result == request.text) return;
   setText(result->c_str());
   notify(context ? context : frame->getDrawContext());
 }

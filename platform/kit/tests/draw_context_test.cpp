@@ -214,6 +214,32 @@ TEST_F(TextDrawing, OpaqueFillsAndTextStaysInsideItsRectangle) {
   EXPECT_EQ(buffer.at(5, 11), 0xEDEBD5u);  // below the baseline: fill only
 }
 
+// A framed box's text keeps a pixel clear of the frame on every side; one too wide for the box
+// is narrowed to the room inside rather than cut.
+TEST_F(TextDrawing, BoxedTextStaysClearOfTheFrameAndNarrowsToFit) {
+  const CRect box(10, 4, 45, 16);  // a value field: 35 x 12
+  const CRect inside(box.left + 2, box.top + 2, box.right - 2, box.bottom - 2);
+  context.drawStringInBox("10.00kHz", box, false, kCenterText);
+  ASSERT_GT(font.stringWidth("10.00kHz"), inside.width());
+  CRect ink = inkBox();
+  EXPECT_EQ(ink.left, inside.left);
+  EXPECT_EQ(ink.right, inside.right);
+  EXPECT_GE(ink.top, inside.top);
+  EXPECT_LE(ink.bottom, inside.bottom);
+
+  buffer = kit::PixelBuffer(60, 20, 0xFFFFFF);
+  context.drawStringInBox("4.00", box, false, kCenterText);  // fits: its own size, centred
+  ink = inkBox();
+  EXPECT_EQ(ink.width(), font.stringWidth("4.00"));
+  EXPECT_EQ(ink.left, inside.left + (inside.width() - font.stringWidth("4.00")) / 2);
+
+  // An 11-pixel box: capitals and digits sit a row clear of its top and bottom lines.
+  buffer = kit::PixelBuffer(60, 20, 0xFFFFFF);
+  context.drawStringInBox("Thru", CRect(10, 4, 51, 15), false, kCenterText);
+  EXPECT_EQ(inkBox().top, 6);
+  EXPECT_EQ(inkBox().bottom, 13);
+}
+
 TEST_F(TextDrawing, CharactersOutsidePrintableAsciiDrawNothing) {
   context.drawString("\x01\x7f\xe9", CRect(0, 0, 60, 20), false, kLeftText);
   EXPECT_TRUE(inkBox().isEmpty());

@@ -49,8 +49,10 @@ TEST_F(TextControlsTest, ParamDisplayRepaintsTheBackgroundPieceAndDrawsTheConver
   display->setValue(2.5f);
   settle();
   const kit::EmbeddedFont& font = kit::fontFor(kNormalFontVerySmall);
-  EXPECT_EQ(inkBox(rect).left, rect.left + font.glyph('2')->left);
-  EXPECT_LE(inkBox(rect).right, rect.left + font.stringWidth("2.5ms"));
+  // Left-aligned text keeps the box's inner margin.
+  const int textLeft = rect.left + CDrawContext::kTextMargin;
+  EXPECT_EQ(inkBox(rect).left, textLeft + font.glyph('2')->left);
+  EXPECT_LE(inkBox(rect).right, textLeft + font.stringWidth("2.5ms"));
   // Outside the glyphs the background shows, from the back offset.
   EXPECT_EQ(screenAt(rect.right - 1, rect.bottom - 1), static_cast<std::uint32_t>((rect.right - 1) << 8 | (rect.bottom - 1)));
 
@@ -103,9 +105,15 @@ TEST_F(TextEditTest, ClickOpensTheEditBoxAndACommitTellsTheListener) {
   EXPECT_EQ(frame->getFocusView(), nullptr);
 }
 
-TEST_F(TextEditTest, CancelChangesNothingAndTellsNobody) {
+TEST_F(TextEditTest, CancelOrAnUnchangedTextChangesNothingAndTellsNobody) {
   backend->press(CPoint(50, 105));  // no answer: cancelled
   EXPECT_STREQ(field->getText(), "440Hz");
+  backend->answerText("440Hz");  // focused and left, or the same text typed again
+  backend->press(CPoint(50, 105));
+  EXPECT_STREQ(field->getText(), "440Hz");
+  EXPECT_TRUE(log.all().empty());
+  backend->answerText("440Hz\n");  // what the edit box hands back is read as one line first
+  backend->press(CPoint(50, 105));
   EXPECT_TRUE(log.all().empty());
 }
 

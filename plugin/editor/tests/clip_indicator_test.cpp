@@ -61,14 +61,14 @@ TEST_F(ClipIndicatorTest, LightAndReadoutFollowTheFeeds) {
   EXPECT_FALSE(meter->isLatched());
 }
 
-TEST_F(ClipIndicatorTest, UnchangedPeakIsNotRedrawnAfterAFullRedraw) {
+TEST_F(ClipIndicatorTest, ReadoutKeepsItsTextThroughAFullRedraw) {
   feed(0.0f, 0.5f);
   feed(0.0f, 0.5f);
   EXPECT_TRUE(readoutShows("-6.02dB", kTextColor));
   bench.window().redraw();
-  EXPECT_TRUE(readoutShows("", kTextColor));
+  EXPECT_TRUE(readoutShows("-6.02dB", kTextColor));
   feed(0.0f, 0.5f);
-  EXPECT_TRUE(readoutShows("", kTextColor));
+  EXPECT_TRUE(readoutShows("-6.02dB", kTextColor));
   feed(0.0f, 0.25f);
   EXPECT_TRUE(readoutShows("-12.04dB", kTextColor));
 }

@@ -5,6 +5,7 @@
 
 #include "engine/parameters.h"
 #include "latency_text.h"
+#include "parse_number.h"
 #include "value_fields.h"
 
 namespace lindrel::editor {
@@ -26,7 +27,7 @@ TEST(FieldText, TypedEntriesComeBackInCanonicalForm) {
     const char* typed;
     const char* shown;
   } cases[] = {
-      {49, "440", "440Hz"},     {49, "1000", "1000Hz"},   {49, "2.5k", "10Hz"},     {49, "1k2", "1.20kHz"},
+      {49, "440", "440Hz"},     {49, "1000", "1000Hz"},   {49, "2.5k", "2.50kHz"},  {49, "1k2", "1.20kHz"},
       {49, "1k05", "1.05kHz"},  {49, "1k2345", "1.23kHz"}, {49, "99999", "20.0kHz"}, {49, "", "10Hz"},
       {66, "30k", "30.0kHz"},   {49, "12,5", "13Hz"},    {49, "12.5", "13Hz"},  {57, "abc", "20Hz"},
       {47, "200", "150%"},      {47, "-200", "-150%"},   {47, "abc", "0%"},        {47, "100", "100%"},
@@ -37,6 +38,19 @@ TEST(FieldText, TypedEntriesComeBackInCanonicalForm) {
       {67, "9", "1.41"},        {61, "-1", "0.05"},
   };
   for (const auto& c : cases) EXPECT_EQ(afterEntry(c.tag, c.typed), c.shown) << c.tag << " \"" << c.typed << '"';
+}
+
+// Focusing a field and leaving it, or typing its text again, must not move the parameter: every
+// text a field can show reads back as the value it shows.
+TEST(FieldText, EveryShownTextReadsBackAsItsOwnValue) {
+  for (const ValueField& f : valueFields()) {
+    for (int step = 0; step <= 4000; ++step) {
+      const float v = static_cast<float>(step) / 4000.0f;
+      const std::string shown = fieldText(f, derivedValue(f.parameter, v));
+      const std::string again = afterEntry(f.tag, shown.c_str());
+      EXPECT_EQ(parseNumber(again), parseNumber(shown)) << f.tag << " shows \"" << shown << "\", re-entered \"" << again << '"';
+    }
+  }
 }
 
 TEST(FieldText, RangeColourOfTheShownText) {

@@ -52,7 +52,7 @@ kit::PixelBuffer renderedText(const char* text, const CRect& rect, CColor color)
   CDrawContext context(nullptr, &buffer);
   context.setFont(kNormalFontVerySmall);
   context.setFontColor(color);
-  context.drawString(text, rect, false, kCenterText);
+  context.drawStringInBox(text, rect, false, kCenterText, 1);
   return buffer;
 }
 

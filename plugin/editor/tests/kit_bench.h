@@ -65,7 +65,7 @@ class ControlBench : public CControlListener, public CFrameEditor {
   std::unique_ptr<CFrame> frame;
 };
 
-// The pixels drawString gives for text in rect over the plain background, for comparing readouts.
+// The pixels a readout (text one pixel inside rect) gives over the plain background, for comparing readouts.
 kit::PixelBuffer renderedText(const char* text, const CRect& rect, CColor color);
 // True if the screen shows exactly `expected` inside rect.
 bool screenMatches(const kit::HeadlessBackend& person, const kit::PixelBuffer& expected, const CRect& rect);

@@ -38,8 +38,32 @@ bool shapesResponse(int index) {
          (index >= lindrel::kLowCutSwitch && index <= lindrel::kHighCutType);
 }
 
-// The position lights show eight modes on seven steps.
-float lightsFromLimSat(float v) { return v * 8.0f / 7.0f + kPositionNudge; }
+// The position lights show the mode in force (eight modes on seven steps), whatever value a host wrote.
+float lightsFromMode(double mode) { return static_cast<float>(mode / (layout::kModeCount - 1)) + kPositionNudge; }
+
+// The Scale legends' frame (0, 1, 2) for the display factor in force (0.2, 0.5, 1.0).
+float legendStateFromScale(double factor) {
+  if (factor < 0.5) return 0.0f;
+  return factor < 1.0 ? 1.0f : 2.0f;
+}
+
+bool isButtonParameter(int index) {
+  switch (index) {
+    case lindrel::kPower:
+    case lindrel::kFat:
+    case lindrel::kLeft:
+    case lindrel::kRight:
+    case lindrel::kLowCutType:
+    case lindrel::kHighCutType:
+      return true;
+    default:
+      return index >= lindrel::kLowCutSwitch && index <= lindrel::kHighCutSwitch &&
+             (index - lindrel::kLowCutSwitch) % 4 == 0;
+  }
+}
+
+// Controls tagged with a parameter number edit that parameter; the others are the editor's own.
+bool isParameterTag(long tag) { return tag >= 0 && tag < lindrel::kParameterCount; }
 
 // Marks a meter for redraw: any new value makes the kit draw it on the next idle.
 void markMeter(CControl* meter) { meter->setValue(static_cast<float>(std::rand()) * 1e-15f); }
@@ -109,7 +133,7 @@ void EqEditor::createGlobalControls() {
   responseDisplay->setScale(static_cast<float>(edited->parameterValue(lindrel::kScale)));
   frame->addView(responseDisplay);
 
-  const float legendState = edited->parameter(lindrel::kScale) * 2.0f;
+  const float legendState = legendStateFromScale(edited->parameterValue(lindrel::kScale));
   auto* legendLeft = new CBitmap(layout::kLegendLeftBitmap);
   scaleLegendLeft = new CCycleSwitch(kitRect(layout::kLegendLeft), this, kTagScaleLegendLeft, legendLeft, layout::kLegendFrames);
   legendLeft->forget();
@@ -166,7 +190,7 @@ void EqEditor::createGlobalControls() {
   limSatLights = new CHorizontalSwitch(kitRect(layout::kModeLights), this, kTagLimSatLights, layout::kModeCount,
                                        layout::kModeLightsFrameHeight, layout::kModeCount, lights, CPoint(0, 0));
   lights->forget();
-  limSatLights->setValue(lightsFromLimSat(edited->parameter(lindrel::kLimSat)));
+  limSatLights->setValue(lightsFromMode(mode));
   frame->addView(limSatLights);
 
   auto* reset = new CBitmap(layout::kResetBitmap);
@@ -179,6 +203,7 @@ void EqEditor::createGlobalControls() {
     auto* display = new CParamDisplay(area, background);
     display->setBackOffset(CPoint(area.left, area.top));
     display->setHoriAlign(kLeftText);
+    display->setTextMargin(1);  // the readouts' frame lies just outside them
     display->setFontColor(kitColor(lindrel::editor::kTextColor));
     display->setStringConvert(convert);
     display->setValue(static_cast<float>(shown));
@@ -217,8 +242,8 @@ COnOffButton* EqEditor::createButton(long tag, const CRect& area, long bitmapId)
   auto* bitmap = new CBitmap(bitmapId);
   auto* button = new COnOffButton(area, this, tag, bitmap);
   bitmap->forget();
-  button->setValue(edited->parameter(static_cast<VstInt32>(tag)));
   parameterControls[static_cast<std::size_t>(tag)] = button;
+  showButton(static_cast<int>(tag));
   frame->addView(button);
   return button;
 }
@@ -265,19 +290,19 @@ void EqEditor::setParameter(VstInt32 index, float value) {
   switch (index) {
     case lindrel::kPower:
     case lindrel::kFat:
-      if (CControl* button = parameterControls[static_cast<std::size_t>(index)]) button->setValue(value);
+      showButton(index);
       showLatency();
       return;
     case lindrel::kLeft:
     case lindrel::kRight:
-      if (CControl* button = parameterControls[static_cast<std::size_t>(index)]) button->setValue(value);
+      showButton(index);
       return;
     case lindrel::kLimSat:
       showLimSat();
       showLatency();
       return;
     case lindrel::kScale: {
-      const float legendState = value * 2.0f;
+      const float legendState = legendStateFromScale(edited->parameterValue(lindrel::kScale));
       if (scaleLegendLeft) scaleLegendLeft->setValue(legendState);
       if (scaleLegendRight) scaleLegendRight->setValue(legendState);
       if (responseDisplay) {
@@ -290,10 +315,22 @@ void EqEditor::setParameter(VstInt32 index, float value) {
       break;
   }
   if (shapesResponse(index)) {
-    if (CControl* control = parameterControls[static_cast<std::size_t>(index)]) control->setValue(value);
+    if (isButtonParameter(index)) showButton(index);
+    else if (CControl* control = parameterControls[static_cast<std::size_t>(index)]) control->setValue(value);
     rewriteField(index);
     refreshResponse();
   }
+}
+
+// A button is lit exactly when the engine has the switch on (or the second filter type; FAT shows
+// the request), so a host's in-between value shows what is in force.
+void EqEditor::showButton(int index) {
+  CControl* button = parameterControls[static_cast<std::size_t>(index)];
+  if (!button) return;
+  const double v = edited->parameter(index);
+  const bool bandRule = index >= lindrel::kLowCutSwitch;  // band switches and filter types: trunc(v + 0.5)
+  const bool lit = bandRule ? lindrel::bandSwitchOn(v) != 0 : lindrel::switchOn(v);
+  button->setValue(lit ? 1.0f : 0.0f);
 }
 
 void EqEditor::showLatency() {
@@ -304,9 +341,9 @@ void EqEditor::showLatency() {
 void EqEditor::showLimSat() {
   const float stored = edited->parameter(lindrel::kLimSat);
   if (limSatRocker) limSatRocker->setValue(stored);
-  if (limSatLights) limSatLights->setValue(lightsFromLimSat(stored));
+  const double mode = edited->parameterValue(lindrel::kLimSat);
+  if (limSatLights) limSatLights->setValue(lightsFromMode(mode));
   if (limSatMenu) {
-    const double mode = edited->parameterValue(lindrel::kLimSat);
     limSatMenu->setValue(static_cast<float>(mode));
     limSatMenu->setCurrent(static_cast<long>(mode));
   }
@@ -348,9 +385,23 @@ void EqEditor::resetMeters() {
 // ---------------------------------------------------------------- idle and meters
 
 void EqEditor::idle() {
-  if (inIdleStuff) return;
+  // The base idle keeps itself out of a gesture's loop; the meters are fed on every call.
   AEffGUIEditor::idle();
   feedMeters();
+}
+
+void EqEditor::doIdleStuff() {
+  // A step of a control's mouse tracking: the meters keep moving while the user drags.
+  AEffGUIEditor::doIdleStuff();
+  feedMeters();
+}
+
+void EqEditor::beginEdit(long tag) {
+  if (isParameterTag(tag)) AEffGUIEditor::beginEdit(tag);
+}
+
+void EqEditor::endEdit(long tag) {
+  if (isParameterTag(tag)) AEffGUIEditor::endEdit(tag);
 }
 
 void EqEditor::feedMeters() {

@@ -53,6 +53,11 @@ public:
   void close() override;
   // The frame's redraw, then the meter feed.
   void idle() override;
+  // Each step of a gesture's loop also feeds the meters.
+  void doIdleStuff() override;
+  // Gestures of controls that edit no parameter (the editor's own tags) are not told to the host.
+  void beginEdit(long tag) override;
+  void endEdit(long tag) override;
   // Any thread, the audio thread included: stores values and texts and marks controls dirty.
   void setParameter(VstInt32 index, float value) override;
 
@@ -72,6 +77,7 @@ private:
   COnOffButton* createButton(long tag, const CRect& area, long bitmapId);
   void forgetControls();
 
+  void showButton(int index);
   void showLatency();
   void showLimSat();
   void rewriteField(int parameter);

@@ -58,7 +58,14 @@ public:
   CCoord getStringWidth(const char* text) const;
   // One line, vertically centred in rect and clipped to it; opaque fills rect with the
   // fill colour first. Coverage is blended with the font colour.
+  // A text wider than rect is narrowed to its width.
   void drawString(const char* text, const CRect& rect, short opaque = false, CHoriTxtAlign align = kCenterText);
+  // The same inside a box: the text's glyphs stay margin pixels inside the box on every side
+  // (with the box's frame line on its edge, kTextMargin leaves one clear pixel), narrowed if
+  // they must be; opaque fills the whole box.
+  static constexpr int kTextMargin = 2;
+  void drawStringInBox(const char* text, const CRect& box, short opaque = false, CHoriTxtAlign align = kCenterText,
+                       int margin = kTextMargin);
 
   void setClipRect(const CRect& clip);
   void getClipRect(CRect& clip) const { clip = clipRect; }
@@ -86,6 +93,8 @@ private:
   void plot(int x, int y, std::uint32_t pixel);
   void touch(const CRect& area) { touched.unite(area); }
   void fillClipped(CRect rect, std::uint32_t pixel);
+  void drawLine(const char* text, const CRect& box, const CRect& line, int baseline, short opaque, CHoriTxtAlign align);
+  void drawSqueezed(std::string_view string, const CRect& dest, const CRect& area, std::uint32_t colour);
 
   CFrame* frame;
   kit::PixelBuffer* target = nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kit/font.h"
+#include "kit/draw_context.h"
 #include "kit/view.h"
 
 enum CParamDisplayStyle : long {
@@ -45,6 +46,10 @@ public:
   long getStyle() const { return style; }
   void setTextTransparency(bool val) { bTextTransparencyEnabled = val; setDirty(); }
   bool getTextTransparency() const { return bTextTransparencyEnabled; }
+  // How far the text stays inside the rectangle: the default keeps a pixel clear of a frame on
+  // the rectangle's edge; a display whose frame lies outside it needs one less.
+  void setTextMargin(int margin) { textMargin = margin; setDirty(); }
+  int getTextMargin() const { return textMargin; }
 
 protected:
   virtual void drawText(CDrawContext* context, const char* string, CBitmap* newBack = nullptr);
@@ -61,4 +66,5 @@ protected:
   CColor frameColor = kBlackCColor;
   CColor shadowColor = kRedCColor;
   bool bTextTransparencyEnabled = true;
+  int textMargin = CDrawContext::kTextMargin;
 };

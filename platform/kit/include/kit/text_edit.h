@@ -5,8 +5,8 @@
 #include "kit/param_display.h"
 
 // A text field. A left click opens the window's edit box over it; when the edit ends with
-// Enter or loss of focus the new text is stored and the listener told. A cancelled edit
-// changes nothing and tells nobody.
+// Enter or loss of focus a changed text is stored and the listener told. A cancelled edit, or
+// one that leaves the text as it was, changes nothing and tells nobody.
 class CTextEdit : public CParamDisplay {
 public:
   static constexpr std::size_t kMaxTextLength = 255;

@@ -240,7 +240,7 @@ TEST_F(Binding, TypedEntryIsSentAndShownInItsOwnForm) {
     const char* shown;
   } rows[] = {
       {49, {57, 261}, "440", 9, "440Hz"},
-      {49, {57, 261}, "2.5k", 9, "10Hz"},
+      {49, {57, 261}, "2.5k", 9, "2.50kHz"},
       {47, {564, 136}, "200", 5, "150%"},
       {47, {564, 136}, "abc", 5, "0%"},
       {53, {139, 343}, "-3,5", 15, "-3.50dB"},
@@ -254,6 +254,82 @@ TEST_F(Binding, TypedEntryIsSentAndShownInItsOwnForm) {
     EXPECT_EQ(control(row.parameter)->getValue(), effect->getParameter(row.parameter)) << row.typed;
     EXPECT_FALSE(control(row.parameter)->isDirty()) << "knob redrawn at once: " << row.typed;
   }
+}
+
+// Focusing a frequency field and leaving it hands back the text it showed: nothing is sent and
+// the band keeps its frequency.
+TEST_F(Binding, LeavingAFieldUnchangedSendsNothing) {
+  const struct {
+    long fieldTag;
+    VstInt32 parameter;
+  } rows[] = {{60, 25}, {63, 29}, {66, 33}, {49, 9}, {48, 7}};
+  for (const auto& row : rows) {
+    const float before = effect->getParameter(row.parameter);
+    const std::string shown = field(row.fieldTag)->getText();
+    hostCalls().clear();
+    person().answerText(shown);
+    CRect area;
+    field(row.fieldTag)->getViewSize(area);
+    person().press(CPoint(area.left + 5, area.top + 5));
+    EXPECT_EQ(countOf(audioMasterAutomate), 0) << shown;
+    EXPECT_EQ(effect->getParameter(row.parameter), before) << shown;
+    EXPECT_EQ(field(row.fieldTag)->getText(), shown);
+  }
+}
+
+// A host may write any value; the switch-like controls show the state the engine uses.
+TEST_F(Binding, InBetweenHostValuesShowTheStateInForce) {
+  const struct {
+    VstInt32 index;
+    float value;
+    long tag;  // the control looked at
+    float shown;
+  } rows[] = {
+      {20, 0.3f, 20, 0.0f}, {20, 0.5f, 20, 1.0f}, {32, 0.49f, 32, 0.0f}, {11, 0.6f, 11, 1.0f}, {35, 0.2f, 35, 0.0f},
+      {0, 0.3f, 0, 0.0f},   {2, 0.7f, 2, 1.0f},   {4, 0.45f, 4, 0.0f},
+      {36, 0.3f, kTagScaleLegendLeft, 1.0f},     {36, 0.3f, kTagScaleLegendRight, 1.0f},
+      {36, 0.005f, kTagScaleLegendLeft, 0.0f},   {36, 0.1f, kTagScaleLegendLeft, 1.0f},
+      {36, 0.6f, kTagScaleLegendRight, 2.0f},
+  };
+  for (const auto& row : rows) {
+    effect->setParameter(row.index, row.value);
+    EXPECT_EQ(control(row.tag)->getValue(), row.shown) << row.index << " at " << row.value;
+  }
+  // LimSat 0.37 is mode 2 (trunc(8v)); the position lights show the third light, not the nearest to 0.37 x 8/7.
+  effect->setParameter(6, 0.37f);
+  EXPECT_NEAR(control(kTagLimSatLights)->getValue() * 7.0f, 2.0f, 1e-3f);
+}
+
+// The position lights and the Scale legends edit no parameter of their own tag: the host hears the
+// LimSat and Scale changes, but no edit gesture for 39, 40 or 46.
+TEST_F(Binding, ControlsWithTheEditorsOwnTagsSendNoEditGestures) {
+  person().press(CPoint(330, 414));  // a position light
+  person().press(CPoint(130, 100));  // the left Scale legend
+  EXPECT_FALSE(automatedValues(6).empty());
+  EXPECT_FALSE(automatedValues(36).empty());
+  for (const HostCall& call : hostCalls())
+    EXPECT_TRUE(call.opcode != audioMasterBeginEdit && call.opcode != audioMasterEndEdit)
+        << "edit gesture for " << call.index;
+}
+
+// The user rides the Output knob while the music clips: the meters are fed at every step of the
+// drag, not only once the mouse is let go.
+TEST_F(Binding, MetersAreFedWhileAKnobIsDragged) {
+  effect->dispatcher(effMainsChanged, 0, 1, nullptr, 0.0f);
+  std::vector<float> loud(64, 1.5f);
+  std::vector<float> copy = loud;
+  float* inputs[] = {loud.data(), copy.data()};
+  std::vector<float> outL(64), outR(64);
+  float* outputs[] = {outL.data(), outR.data()};
+  for (int block = 0; block < 8; ++block) effect->processReplacing(inputs, outputs, 64);  // past the latency
+  auto* left = static_cast<CClipIndicator*>(frame().getView(3));
+  ASSERT_EQ(left->getLight().look(), lindrel::editor::ClipLook::Off);
+  const std::uint32_t lightBefore = person().screen().at(265, 388);
+
+  person().begin(CPoint(581, 387)).moveBy(0, -5).moveBy(0, -5).release();
+  person().run();  // the whole drag, with no host idle meanwhile
+  EXPECT_NE(left->getLight().look(), lindrel::editor::ClipLook::Off);
+  EXPECT_NE(person().screen().at(265, 388), lightBefore) << "the light is drawn during the drag";
 }
 
 TEST_F(Binding, ClipClickClearsBothLatchesAndRestartsTheHeldPeaks) {

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "kit/bmp_decoder.h"
+#include "panel_layout.h"
 #include "plugin_library.h"
 #include "realwindow/harness.h"
+#include "../widest_text.h"
 
 namespace {
 
@@ -214,6 +216,73 @@ TEST_F(PluginWindow, ClosingAndOpeningAgainGivesTheSameWindow) {
   long differing = 0;
   for (std::size_t i = 0; i < first.pixels.size(); ++i) differing += first.pixels[i] != second.pixels[i];
   EXPECT_EQ(differing, 0);
+}
+
+// Focusing a frequency field and clicking elsewhere ends the edit with the field's own text:
+// the host hears nothing and the band keeps its frequency.
+TEST_F(PluginWindow, ClickingIntoAFieldAndAwaySendsNothing) {
+  constexpr int kHighMidFreqIndex = 25;
+  char before[64] = {};
+  dispatch(effGetParamDisplay, kHighMidFreqIndex, 0, before);
+  const float value = parameter(kHighMidFreqIndex);
+  // The HighMid Freq field, then the Middle switch: its click ends the edit by taking the focus.
+  act([this](realwindow::Input& in) {
+    return in.click(at(Point{384, 261})) && in.waitForTextEntry(*host) && in.click(at(Point{600, 20})) &&
+           in.click(at(kMiddleSwitch));
+  });
+  EXPECT_TRUE(runUntil([] { return !heard(audioMasterAutomate, kMiddleSwitchIndex).empty(); }))
+      << "the click after the edit did not arrive";
+  finish();
+  EXPECT_TRUE(heard(audioMasterAutomate, kHighMidFreqIndex).empty());
+  EXPECT_EQ(parameter(kHighMidFreqIndex), value);
+  char after[64] = {};
+  dispatch(effGetParamDisplay, kHighMidFreqIndex, 0, after);
+  EXPECT_STREQ(after, before);
+}
+
+// The drawn text of a box is what differs from the background picture inside its frame lines;
+// it must keep a clear pixel inside them.
+void expectClearOfFrame(const kit::PixelBuffer& picture, const kit::DecodedImage& background,
+                        const lindrel::editor::layout::Rect& frameLines, const std::string& what) {
+  int left = frameLines.right, right = frameLines.left, top = frameLines.bottom, bottom = frameLines.top;
+  for (int y = frameLines.top; y < frameLines.bottom; ++y)
+    for (int x = frameLines.left; x < frameLines.right; ++x)
+      if (picture.at(x, y) != (background.at(x, y) & 0xFFFFFFu)) {
+        left = std::min(left, x);
+        right = std::max(right, x + 1);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + 1);
+      }
+  ASSERT_LT(left, right) << what << " shows no text";
+  EXPECT_GE(left, frameLines.left + 2) << what;
+  EXPECT_LE(right, frameLines.right - 2) << what;
+  EXPECT_GE(top, frameLines.top + 2) << what;
+  EXPECT_LE(bottom, frameLines.bottom - 2) << what;
+}
+
+// Pictures for the eye: the default program, program 4 and every field at its widest text; in
+// the last each field's text keeps clear of its frame.
+TEST_F(PluginWindow, EveryFieldShowsItsWidestTextInsideItsBox) {
+  realwindow::savePicture(host->picture(), "editor-default.png");
+  dispatch(effSetProgram, 0, 4);
+  settle();
+  realwindow::savePicture(host->picture(), "editor-program4.png");
+
+  for (const lindrel::editor::ValueField& f : lindrel::editor::valueFields())
+    effect->setParameter(effect, f.parameter, editor_testing::widestText(f).value);
+  settle();
+  const kit::PixelBuffer picture = host->picture();
+  realwindow::savePicture(picture, "editor-widest.png");
+  const kit::DecodedImage background = backgroundPicture();
+  namespace layout = lindrel::editor::layout;
+  const auto fieldAt = [](const layout::Rect& knob) { return layout::fieldUnder(knob); };
+  expectClearOfFrame(picture, background, fieldAt(layout::kRangeKnob), "Range field");
+  expectClearOfFrame(picture, background, fieldAt(layout::kOutputKnob), "Output field");
+  for (const layout::Band& band : layout::kBands)
+    for (int k = 0; k < 3; ++k)
+      if (band.knobs[k].parameter >= 0)
+        expectClearOfFrame(picture, background, fieldAt(layout::bandKnob(band, k)),
+                           "field " + std::to_string(band.knobs[k].fieldTag));
 }
 
 }  // namespace
