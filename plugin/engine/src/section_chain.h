@@ -275,7 +275,7 @@ void runChainWith(LaneSection<V>* sections, int count, double* pairs, int length
 enum class StepKind { Rest, Glide, Mixed };
 
 // The wavefront's full steps t in [from, to) over `count` sections with several sections per wide
-// register: two per 256-bit one (AVX2) or four per 512-bit one (AVX-512F), x86_64 only, the caller
+// register: two per 256-bit one (AVX2) or four per 512-bit one (AVX-512F), x86 only, the caller
 // checks the processor. They continue from carry, the sections' latest outputs, and leave sections and
 // carry as the two-lane steps would, bit for bit; a resting section's glide state is left for finishRest.
 using FullSteps = void (*)(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,

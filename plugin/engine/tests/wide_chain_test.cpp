@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -91,6 +92,52 @@ TEST_P(WideChain, MatchesTheTwoLaneCascadeBitForBit) {
     }
   }
 }
+
+#if defined(__i386__) && defined(_WIN32)
+// Calls wide(a1 .. a7) with the stack 4 bytes off the 16-byte alignment that GCC's code expects on
+// entry, as a 32-bit Windows host may call a plug-in.
+extern "C" void callWithStackOffByFour(FullSteps wide, LaneSection<Pair>*, int, Pair*, double*, int, int, StepKind);
+asm(R"(
+  .text
+  .globl _callWithStackOffByFour
+_callWithStackOffByFour:
+  push %ebp
+  mov %esp, %ebp
+  and $-16, %esp
+  push 36(%ebp)
+  push 32(%ebp)
+  push 28(%ebp)
+  push 24(%ebp)
+  push 20(%ebp)
+  push 16(%ebp)
+  push 12(%ebp)
+  call *8(%ebp)
+  mov %ebp, %esp
+  pop %ebp
+  ret
+)");
+
+TEST_P(WideChain, RunsOnAStackAlignedToFourBytesOnly) {
+  if (!GetParam().available) GTEST_SKIP() << GetParam().name << " not on this processor";
+  for (StepKind kind : {StepKind::Rest, StepKind::Glide, StepKind::Mixed}) {
+    LaneSection<Pair> aligned[9], offByFour[9];
+    for (int k = 0; k < 9; ++k) {
+      const StereoSection s = makeSection(k, kind == StepKind::Rest || (kind == StepKind::Mixed && k % 2 == 0));
+      loadLane(aligned[k], audioCopy(s.left), audioCopy(s.right));
+      prepareRest(aligned[k]);
+      offByFour[k] = aligned[k];
+    }
+    std::vector<double> a(2 * 300);
+    for (size_t i = 0; i < a.size(); ++i) a[i] = std::sin(0.01 * static_cast<double>(i * i));
+    std::vector<double> b = a;
+    Pair carryA[9] = {}, carryB[9] = {};
+    GetParam().steps(aligned, 9, carryA, a.data(), 8, 300, kind);
+    callWithStackOffByFour(GetParam().steps, offByFour, 9, carryB, b.data(), 8, 300, kind);
+    ASSERT_EQ(std::memcmp(a.data(), b.data(), sizeof(double) * a.size()), 0) << static_cast<int>(kind);
+    for (int k = 0; k < 9; ++k) ASSERT_TRUE(sameState(aligned[k], offByFour[k])) << static_cast<int>(kind);
+  }
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Widths, WideChain,
                          testing::Values(Width{"AVX2", cpuHasAvx2(), fullStepsAvx2},
