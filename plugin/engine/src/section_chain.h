@@ -236,6 +236,49 @@ inline void partialStep(LaneSection<V>* l, V* carry, double* pairs, int t, int l
   if (hi == last) Lane<V>::store(pairs, t - last, channel, carry[last]);
 }
 
+// The warm-up, steps 0 to N - 2 (sections T down to 0 busy in step T), unrolled so every parity is
+// known at compile time; for runs of at least N - 1 samples.
+template <class V, class Step, int T, int... S>
+LINDREL_ALWAYS_INLINE void warmUpStep(LaneSection<V>* l, V* carry, const double* pairs, int channel,
+                                      std::integer_sequence<int, S...>) {
+  (waveSection<V, Step, T - S, S & 1>(l, carry, pairs, T, channel), ...);
+}
+
+template <class V, class Step, int... T>
+LINDREL_ALWAYS_INLINE void warmUpSteps([[maybe_unused]] LaneSection<V>* l, [[maybe_unused]] V* carry,
+                                       [[maybe_unused]] const double* pairs, [[maybe_unused]] int channel,
+                                       std::integer_sequence<int, T...>) {
+  (warmUpStep<V, Step, T>(l, carry, pairs, channel, std::make_integer_sequence<int, T + 1>{}), ...);
+}
+
+// The drain, steps length + D for D = 0 to N - 2 (sections N - 1 down to D + 1 busy), each storing one
+// output; LP is the parity of length.
+template <class V, class Step, int N, int LP, int D, int... I>
+LINDREL_ALWAYS_INLINE void drainStep(LaneSection<V>* l, V* carry, double* pairs, int length, int channel,
+                                     std::integer_sequence<int, I...>) {
+  (waveSection<V, Step, N - 1 - I, (LP + D + N - 1 - I) & 1>(l, carry, pairs, length + D, channel), ...);
+  Lane<V>::store(pairs, length + D - (N - 1), channel, carry[N - 1]);
+}
+
+template <class V, class Step, int N, int LP, int... D>
+LINDREL_ALWAYS_INLINE void drainSteps([[maybe_unused]] LaneSection<V>* l, [[maybe_unused]] V* carry,
+                                      [[maybe_unused]] double* pairs, [[maybe_unused]] int length,
+                                      [[maybe_unused]] int channel, std::integer_sequence<int, D...>) {
+  (drainStep<V, Step, N, LP, D>(l, carry, pairs, length, channel, std::make_integer_sequence<int, N - 1 - D>{}), ...);
+}
+
+template <class V, class Step, int N>
+LINDREL_ALWAYS_INLINE void warmUp(LaneSection<V>* l, V* carry, const double* pairs, int channel) {
+  warmUpSteps<V, Step>(l, carry, pairs, channel, std::make_integer_sequence<int, N - 1>{});
+}
+
+template <class V, class Step, int N>
+LINDREL_ALWAYS_INLINE void drain(LaneSection<V>* l, V* carry, double* pairs, int length, int channel) {
+  using Steps = std::make_integer_sequence<int, N - 1>;
+  if (length & 1) drainSteps<V, Step, N, 1>(l, carry, pairs, length, channel, Steps{});
+  else drainSteps<V, Step, N, 0>(l, carry, pairs, length, channel, Steps{});
+}
+
 template <class V, class Step, int N>
 void runWave(LaneSection<V>* sections, double* pairs, int length, int channel, V* lastOut) {
   LaneSection<V> l[N];
@@ -244,6 +287,11 @@ void runWave(LaneSection<V>* sections, double* pairs, int length, int channel, V
   const int steps = length + N - 1;
   using Order = std::make_integer_sequence<int, N>;
   int t = 0;
+  const bool unrolled = length >= N - 1;
+  if (unrolled) {
+    warmUp<V, Step, N>(l, carry, pairs, channel);
+    t = N - 1;
+  }
   for (; t < steps && t < N - 1; ++t) partialStep<V, Step>(l, carry, pairs, t, t >= length ? t - length + 1 : 0, t, N - 1, channel);
   if (t < length && (t & 1)) fullStep<V, Step, N, 1>(l, carry, pairs, t++, channel, Order{});
   for (; t + 1 < length; t += 2) {
@@ -251,7 +299,9 @@ void runWave(LaneSection<V>* sections, double* pairs, int length, int channel, V
     fullStep<V, Step, N, 1>(l, carry, pairs, t + 1, channel, Order{});
   }
   if (t < length) fullStep<V, Step, N, 0>(l, carry, pairs, t++, channel, Order{});
-  for (; t < steps; ++t) partialStep<V, Step>(l, carry, pairs, t, t - length + 1, N - 1, N - 1, channel);
+  if (unrolled) drain<V, Step, N>(l, carry, pairs, length, channel);
+  else
+    for (; t < steps; ++t) partialStep<V, Step>(l, carry, pairs, t, t - length + 1, N - 1, N - 1, channel);
   for (int s = 0; s < N; ++s) sections[s] = l[s];
   for (int s = 0; s < N; ++s) lastOut[s] = carry[s];
 }
@@ -286,15 +336,27 @@ void fullStepsAvx512(LaneSection<Pair>* sections, int count, Pair* carry, double
                      StepKind kind);
 
 // The two-lane warm-up and drain around the wide full steps; needs length >= count.
+template <class Step, int N>
+void runWideWaveOf(FullSteps wide, LaneSection<Pair>* sections, double* pairs, int length, Pair* lastOut,
+                   StepKind kind) {
+  Pair carry[kMaxChainSections] = {};
+  warmUp<Pair, Step, N>(sections, carry, pairs, 0);
+  wide(sections, N, carry, pairs, N - 1, length, kind);
+  drain<Pair, Step, N>(sections, carry, pairs, length, 0);
+  for (int s = 0; s < N; ++s) lastOut[s] = carry[s];
+}
+
+template <class Step, int... N>
+void runWideWaveWith(FullSteps wide, LaneSection<Pair>* sections, int count, double* pairs, int length, Pair* lastOut,
+                     StepKind kind, std::integer_sequence<int, N...>) {
+  ((count == N + 1 ? runWideWaveOf<Step, N + 1>(wide, sections, pairs, length, lastOut, kind) : void()), ...);
+}
+
 template <class Step>
 void runWideWave(FullSteps wide, LaneSection<Pair>* sections, int count, double* pairs, int length, Pair* lastOut,
                  StepKind kind) {
-  Pair carry[kMaxChainSections] = {};
-  const int last = count - 1;
-  for (int t = 0; t < last; ++t) partialStep<Pair, Step>(sections, carry, pairs, t, 0, t, last, 0);
-  wide(sections, count, carry, pairs, last, length, kind);
-  for (int t = length; t < length + last; ++t) partialStep<Pair, Step>(sections, carry, pairs, t, t - length + 1, last, last, 0);
-  for (int s = 0; s < count; ++s) lastOut[s] = carry[s];
+  runWideWaveWith<Step>(wide, sections, count, pairs, length, lastOut, kind,
+                        std::make_integer_sequence<int, kMaxChainSections>{});
 }
 
 // Runs `length` samples of the interleaved stream (channel 0 or 1 for V = double) through `count`

@@ -1,5 +1,6 @@
-// The cascades with several sections per register against the two-lane one: same stream, same state afterwards,
-// bit for bit, for every chain length, across rest, glide and a mix of both.
+// The one- and two-lane cascades against processSample, and those with several sections per register against
+// the two-lane one: same stream, same state afterwards, bit for bit, for every chain length, across rest, glide
+// and a mix of both.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,52 @@ bool sameState(const LaneSection<Pair>& a, const LaneSection<Pair>& b) {
   return sameBytes(a.smoothed, b.smoothed) && sameBytes(a.offset, b.offset) && sameBytes(a.xs, b.xs) &&
          sameBytes(a.ys, b.ys) && sameBytes(a.restEven, b.restEven) && sameBytes(a.restOdd, b.restOdd) &&
          sameBytes(a.offsetEven, b.offsetEven) && sameBytes(a.offsetOdd, b.offsetOdd) && a.resting == b.resting;
+}
+
+// The plain definition: every sample through each section's processSample in chain order.
+TEST(Chain, OneAndTwoLaneCascadesDoTheArithmeticOfProcessSample) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> d(-1.0, 1.0);
+  for (int count = 1; count <= 9; ++count) {
+    std::vector<StereoSection> reference;
+    for (int k = 0; k < count; ++k) reference.push_back(makeSection(k, k % 3 != 1));
+    LaneSection<Pair> pairs[9];
+    LaneSection<double> lefts[9], rights[9];
+    for (int k = 0; k < count; ++k) {
+      loadLane(pairs[k], audioCopy(reference[k].left), audioCopy(reference[k].right));
+      loadLane(lefts[k], audioCopy(reference[k].left));
+      loadLane(rights[k], audioCopy(reference[k].right));
+    }
+    // Runs shorter and longer than the warm-up and drain, odd and even, one after another.
+    for (int length : {1, count - 2, count - 1, count, count + 1, 2, 37, 130, 3}) {
+      if (length <= 0) continue;
+      std::vector<double> in(2 * static_cast<size_t>(length));
+      for (double& x : in) x = d(rng);
+      std::vector<double> paired = in, single = in;
+      Pair lastPair[9];
+      double lastL[9], lastR[9];
+      for (int k = 0; k < count; ++k) {
+        prepareRest(pairs[k]);
+        prepareRest(lefts[k]);
+        prepareRest(rights[k]);
+      }
+      runChain(pairs, count, paired.data(), length, 0, lastPair);
+      runChain(lefts, count, single.data(), length, 0, lastL);
+      runChain(rights, count, single.data(), length, 1, lastR);
+      for (int i = 0; i < length; ++i) {
+        double yl = in[2 * static_cast<size_t>(i)], yr = in[2 * static_cast<size_t>(i) + 1];
+        for (StereoSection& s : reference) {
+          yl = s.left.processSample(yl);
+          yr = s.right.processSample(yr);
+        }
+        const double expected[2] = {yl, yr};
+        ASSERT_EQ(std::memcmp(&paired[2 * static_cast<size_t>(i)], expected, sizeof expected), 0)
+            << "count " << count << " length " << length << " sample " << i;
+        ASSERT_EQ(std::memcmp(&single[2 * static_cast<size_t>(i)], expected, sizeof expected), 0)
+            << "count " << count << " length " << length << " sample " << i;
+      }
+    }
+  }
 }
 
 struct Width {
