@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "cpu_features.h"
 #include "engine/display_format.h"
@@ -54,6 +55,10 @@ struct ChainPlan {
 };
 
 struct ChainLanes : ChainPlan {
+  // The vectors need 16 bytes; the 32-bit Windows heap gives 8 where the compiler counts on 16.
+  static void* operator new(std::size_t size) { return ::operator new(size, std::align_val_t{64}); }
+  static void operator delete(void* p) { ::operator delete(p, std::align_val_t{64}); }
+
   FullSteps wideSteps = nullptr;
   bool ran = false;
   LaneSection<Pair> pairs[kMaxChain];
