@@ -279,10 +279,48 @@ LINDREL_ALWAYS_INLINE void drain(LaneSection<V>* l, V* carry, double* pairs, int
   else drainSteps<V, Step, N, 0>(l, carry, pairs, length, channel, Steps{});
 }
 
+// The working copy of a section holds what its step reads, and gives back what the step changes.
+template <class Step, class V>
+LINDREL_ALWAYS_INLINE void takeIn(LaneSection<V>& to, const LaneSection<V>& from) {
+  if constexpr (std::is_same_v<Step, RestStep>) {
+    for (int c = 0; c < 5; ++c) {
+      to.restEven[c] = from.restEven[c];
+      to.restOdd[c] = from.restOdd[c];
+    }
+    to.offsetEven = from.offsetEven;
+    to.offsetOdd = from.offsetOdd;
+  } else if constexpr (std::is_same_v<Step, GlideStep>) {
+    for (int c = 0; c < 5; ++c) {
+      to.target[c] = from.target[c];
+      to.smoothed[c] = from.smoothed[c];
+    }
+    to.step = from.step;
+    to.offset = from.offset;
+  } else {
+    to = from;
+    return;
+  }
+  to.xs[0] = from.xs[0]; to.xs[1] = from.xs[1];
+  to.ys[0] = from.ys[0]; to.ys[1] = from.ys[1];
+}
+
+template <class Step, class V>
+LINDREL_ALWAYS_INLINE void giveBack(LaneSection<V>& to, const LaneSection<V>& from) {
+  if constexpr (std::is_same_v<Step, GlideStep>) {
+    for (int c = 0; c < 5; ++c) to.smoothed[c] = from.smoothed[c];
+    to.offset = from.offset;
+  } else if constexpr (!std::is_same_v<Step, RestStep>) {
+    to = from;
+    return;
+  }
+  to.xs[0] = from.xs[0]; to.xs[1] = from.xs[1];
+  to.ys[0] = from.ys[0]; to.ys[1] = from.ys[1];
+}
+
 template <class V, class Step, int N>
 void runWave(LaneSection<V>* sections, double* pairs, int length, int channel, V* lastOut) {
   LaneSection<V> l[N];
-  for (int s = 0; s < N; ++s) l[s] = sections[s];
+  for (int s = 0; s < N; ++s) takeIn<Step>(l[s], sections[s]);
   V carry[N] = {};
   const int steps = length + N - 1;
   using Order = std::make_integer_sequence<int, N>;
@@ -302,7 +340,7 @@ void runWave(LaneSection<V>* sections, double* pairs, int length, int channel, V
   if (unrolled) drain<V, Step, N>(l, carry, pairs, length, channel);
   else
     for (; t < steps; ++t) partialStep<V, Step>(l, carry, pairs, t, t - length + 1, N - 1, N - 1, channel);
-  for (int s = 0; s < N; ++s) sections[s] = l[s];
+  for (int s = 0; s < N; ++s) giveBack<Step>(sections[s], l[s]);
   for (int s = 0; s < N; ++s) lastOut[s] = carry[s];
 }
 
