@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "channel_frames.h"
 #include "cpu_features.h"
 #include "engine/display_format.h"
 #include "sample_pair.h"
@@ -377,27 +378,11 @@ struct BlockBuffers {
   float* outR;
 
   // Frames from `at` on as interleaved pairs.
-  void read(int at, int n, double* frame) const {
-    for (int i = 0; i < n; ++i) {
-      frame[2 * i] = inL[at + i];
-      frame[2 * i + 1] = inR ? static_cast<double>(inR[at + i]) : 0.0;
-    }
-  }
+  void read(int at, int n, double* frame) const { interleaveFrames(inL + at, inR ? inR + at : nullptr, n, frame); }
   // Writes n processed frames (interleaved pairs) from frame `at` on and takes their peaks.
   template <bool Accumulate>
   void write(int at, const double* pairs, int n, Pair& peak) const {
-    for (int i = 0; i < n; ++i) {
-      const Pair y = Pair::load(pairs + 2 * i);
-      const float l = static_cast<float>(pairs[2 * i]), r = static_cast<float>(pairs[2 * i + 1]);
-      if (Accumulate) {
-        outL[at + i] += l;
-        outR[at + i] += r;
-      } else {
-        outL[at + i] = l;
-        outR[at + i] = r;
-      }
-      peak = keepLarger(peak, abs(y));
-    }
+    deinterleaveFrames<Accumulate>(pairs, n, outL + at, outR + at, peak);
   }
 };
 
