@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -57,7 +59,9 @@ double fastestNsPerFrame(int repetitions, int blocks, Body body) {
   return best;
 }
 
-double timeEngine(bool fat, bool wide, int repetitions) {
+// The engine of the figures, all seven bands on, settled on noise; `check` receives a hash of the
+// output of a fixed run (the same bits in every build and at every vector width).
+double timeEngine(bool fat, bool wide, int repetitions, std::uint64_t* check = nullptr) {
   TimingHost host;
   auto eq = std::make_unique<Equaliser>(host);
   host.engine = eq.get();
@@ -83,7 +87,18 @@ double timeEngine(bool fat, bool wide, int repetitions) {
     float* out[2] = {outL.data() + at, outR.data() + at};
     eq->processReplacing(in, out, kBlock);
   };
-  for (int b = 0; b < 3 * 44100 / kBlock; ++b) pass(b);  // every glide at rest
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the output's bits
+  for (int b = 0; b < 3 * 44100 / kBlock; ++b) {  // every glide at rest
+    pass(b);
+    const size_t at = static_cast<size_t>(b % (kSpan / kBlock)) * kBlock;
+    for (size_t i = at; i < at + kBlock; ++i)
+      for (float y : {outL[i], outR[i]}) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &y, sizeof bits);
+        hash = (hash ^ bits) * 1099511628211ull;
+      }
+  }
+  if (check) *check = hash;
   return fastestNsPerFrame(repetitions, 400, pass);
 }
 
@@ -117,7 +132,10 @@ int main(int argc, char** argv) {
               static_cast<int>(8 * sizeof(void*)), cpuHasAvx2() ? "yes" : "no", cpuHasAvx512() ? "yes" : "no", kBlock,
               repetitions);
   for (bool fat : {false, true}) {
-    std::printf("engine, all seven bands, FAT %s, SSE2:           %.2f\n", fat ? "on " : "off", timeEngine(fat, false, repetitions));
+    std::uint64_t check = 0;
+    const double ns = timeEngine(fat, false, repetitions, &check);
+    std::printf("engine, all seven bands, FAT %s, SSE2:           %.2f (output hash %016llx)\n", fat ? "on " : "off", ns,
+                static_cast<unsigned long long>(check));
     if (cpuHasAvx2())
       std::printf("engine, all seven bands, FAT %s, widest vectors: %.2f\n", fat ? "on " : "off", timeEngine(fat, true, repetitions));
   }
