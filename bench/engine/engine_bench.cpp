@@ -136,7 +136,8 @@ void BM_AllBandsGliding(benchmark::State& s) { runEngine(s, Setup::AllBands, fal
 
 BENCHMARK(BM_PowerOff)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
 BENCHMARK(BM_BandsOff)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
-BENCHMARK(BM_AllBands)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512)->Arg(64)->Arg(4096);
+BENCHMARK(BM_AllBands)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512)->Arg(16)->Arg(64)->Arg(4096);
+BENCHMARK(BM_AllBandsSse2)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(16)->Arg(64)->Arg(4096);
 BENCHMARK(BM_AllBandsFat)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
 BENCHMARK(BM_AllBandsSse2)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
 BENCHMARK(BM_AllBandsFatSse2)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);

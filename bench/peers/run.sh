@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times our equaliser against three free equalisers packaged by Debian, one pair per process,
-# with `lindrel bench` (block 512, 44100 Hz, noise). Not part of CI.
+# with `lindrel bench` (block 512, 44100 Hz, noise), and ends with our time over LSP's with FAT off
+# and on (medians of the rounds). Not part of CI.
 #   bash bench/peers/run.sh [--seconds S]     (LINDREL=path/to/lindrel, PLUGIN=path/to/our .so)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -58,14 +59,19 @@ if [ ! -f "$ours" ]; then
   echo "our plug-in is not built ($ours): timing the peers alone"
 fi
 
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+
+# run_pair KEY LABEL PEER ARGS...: each of our runs is kept as $results/KEY-fat0 and KEY-fat1.
 run_pair() {
-  local label=$1 peer=$2; shift 2
+  local key=$1 label=$2 peer=$3; shift 3
   echo
   echo "== $label"
   if [ "$have_ours" -eq 1 ]; then
     for fat in 1 0; do
       echo "-- ours with FAT (2x oversampling) $([ $fat -eq 1 ] && echo on || echo off)"
-      "$lindrel" bench --plugin "$ours" "${ours_set[@]}" --set 4=$fat --vs "$peer" "$@" --seconds "$seconds"
+      "$lindrel" bench --plugin "$ours" "${ours_set[@]}" --set 4=$fat --vs "$peer" "$@" --seconds "$seconds" |
+        tee "$results/$key-fat$fat"
     done
   else
     # Without --vs the peer's own settings go to the main instance.
@@ -81,6 +87,16 @@ run_pair() {
   fi
 }
 
-run_pair "LSP Parametric Equalizer x16 Stereo, 8 bell bands" "$lsp" "${lsp_set[@]}"
-run_pair "ZamEQ2, 4 bands, two mono instances" "$zam" "${zam_set[@]}"
-run_pair "IEM MultiEQ, 2 channels, 6 bands" "$iem" "${iem_set[@]}"
+run_pair lsp "LSP Parametric Equalizer x16 Stereo, 8 bell bands" "$lsp" "${lsp_set[@]}"
+run_pair zam "ZamEQ2, 4 bands, two mono instances" "$zam" "${zam_set[@]}"
+run_pair iem "IEM MultiEQ, 2 channels, 6 bands" "$iem" "${iem_set[@]}"
+
+# `lindrel bench` prints "ratio B/A: MEDIAN (BEST)" with B the peer: ours over LSP is its inverse.
+if [ "$have_ours" -eq 1 ]; then
+  echo
+  for fat in 0 1; do
+    ratio=$(sed -n 's/^ratio B\/A: \([0-9.]*\) .*/\1/p' "$results/lsp-fat$fat")
+    awk -v r="$ratio" -v fat="$([ $fat -eq 1 ] && echo on || echo off)" -v most="$([ $fat -eq 1 ] && echo 1.0 || echo 0.5)" \
+      'BEGIN { printf "ours / LSP x16 stereo with eight bells, FAT %s: %.2f (at most %s wanted)\n", fat, 1 / r, most }'
+  done
+fi

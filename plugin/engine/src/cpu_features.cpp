@@ -2,9 +2,11 @@
 
 namespace lindrel {
 
+// Both ask the processor and the system (which must save the wide registers); the answers hold for
+// the life of the process.
 bool cpuHasAvx2() {
-#if defined(__x86_64__)
-  static const bool has = __builtin_cpu_supports("avx2");
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
   return has;
 #else
   return false;
@@ -12,8 +14,8 @@ bool cpuHasAvx2() {
 }
 
 bool cpuHasAvx512() {
-#if defined(__x86_64__)
-  static const bool has = __builtin_cpu_supports("avx512f");
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f"));
   return has;
 #else
   return false;

@@ -1,6 +1,7 @@
 #pragma once
-// Which wider vector kernels this processor can run. The kernels exist on x86_64 only: the 32-bit
-// Windows build keeps to SSE2 (its ABI does not realign the stack for 32-byte spills).
+// Which wider vector kernels this processor can run, on x86_64 and on 32-bit x86 alike. The 32-bit
+// Windows ABI keeps the stack 4-byte aligned, so the files holding those kernels are built to realign
+// it at every function that spills a wide register.
 
 namespace lindrel {
 

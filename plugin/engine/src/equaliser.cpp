@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
+#include "channel_frames.h"
 #include "cpu_features.h"
 #include "engine/display_format.h"
 #include "sample_pair.h"
@@ -39,8 +41,36 @@ bool isBandSwitchOrType(int index) {
 
 }  // namespace
 
+// The sections one block runs, in chain order, loaded into lanes and stored back after every block:
+// both channels in one vector when both run, else each channel on its own. The lanes stay loaded from
+// block to block while nothing but the chain itself has changed the sections.
+struct ChainPlan {
+  int first[kMaxChain];  // the left channel's section of each link; the right one's follows it
+  int count = 0;
+  bool leftOn = false, rightOn = false, together = false;
+
+  bool operator==(const ChainPlan& o) const {
+    return count == o.count && leftOn == o.leftOn && rightOn == o.rightOn && together == o.together &&
+           std::equal(first, first + count, o.first);
+  }
+};
+
+struct ChainLanes : ChainPlan {
+  // The vectors need 16 bytes; the 32-bit Windows heap gives 8 where the compiler counts on 16.
+  static void* operator new(std::size_t size) { return ::operator new(size, std::align_val_t{64}); }
+  static void operator delete(void* p) { ::operator delete(p, std::align_val_t{64}); }
+
+  FullSteps wideSteps = nullptr;
+  bool ran = false;
+  LaneSection<Pair> pairs[kMaxChain];
+  LaneSection<double> lanesL[kMaxChain], lanesR[kMaxChain];
+  Pair lastPair[kMaxChain];
+  double lastL[kMaxChain], lastR[kMaxChain];
+};
+
 Equaliser::Equaliser(EngineHost& host)
-    : bandCurves(bands_.bandCurves), totalCurve(bands_.totalCurve), host_(host), audio_(new AudioSection[kSectionCount]) {
+    : bandCurves(bands_.bandCurves), totalCurve(bands_.totalCurve), host_(host), audio_(new AudioSection[kSectionCount]),
+      chain_(new ChainLanes) {
   for (int i = 0; i < kParameterCount; ++i) values_[i].store(blankRecordValue(i), std::memory_order_relaxed);
   values_[kFat].store(0.0, std::memory_order_relaxed);
   values_[kRange].store(0.8333333333333334, std::memory_order_relaxed);
@@ -258,6 +288,7 @@ void Equaliser::applyRequests() {
     if (!(bits & kClearAllSections) && !(bits & (kClearBandBit << b))) continue;
     const int first = firstSectionOfBand(b);
     for (int i = first; i < first + sectionCountOfBand(b); ++i) audio_[i].state.clearHistory();
+    chainLoaded_ = false;
   }
   if (bits & kStageClear) stage_.clear();
   if (bits & kStageResume) stage_.alignForResume(lookaheadLength());
@@ -311,11 +342,13 @@ void Equaliser::refreshTargets() {
       // Every design of a low-pass section restarts its offset at +1e-12.
       if (b == kHighCut) a.state.offset = 1e-12;
     }
+    chainLoaded_ = false;
   }
 }
 
 void Equaliser::clearProcessingState() {
   for (int i = 0; i < kSectionCount; ++i) audio_[i].state.clearHistory();
+  chainLoaded_ = false;
   stage_.clear();
   oversampler_.clear();
 }
@@ -345,42 +378,12 @@ struct BlockBuffers {
   float* outR;
 
   // Frames from `at` on as interleaved pairs.
-  void read(int at, int n, double* frame) const {
-    for (int i = 0; i < n; ++i) {
-      frame[2 * i] = inL[at + i];
-      frame[2 * i + 1] = inR ? static_cast<double>(inR[at + i]) : 0.0;
-    }
-  }
+  void read(int at, int n, double* frame) const { interleaveFrames(inL + at, inR ? inR + at : nullptr, n, frame); }
   // Writes n processed frames (interleaved pairs) from frame `at` on and takes their peaks.
   template <bool Accumulate>
   void write(int at, const double* pairs, int n, Pair& peak) const {
-    for (int i = 0; i < n; ++i) {
-      const Pair y = Pair::load(pairs + 2 * i);
-      const float l = static_cast<float>(pairs[2 * i]), r = static_cast<float>(pairs[2 * i + 1]);
-      if (Accumulate) {
-        outL[at + i] += l;
-        outR[at + i] += r;
-      } else {
-        outL[at + i] = l;
-        outR[at + i] = r;
-      }
-      peak = keepLarger(peak, abs(y));
-    }
+    deinterleaveFrames<Accumulate>(pairs, n, outL + at, outR + at, peak);
   }
-};
-
-// The sections one block runs, in chain order, loaded into lanes for the block and stored back
-// after it: both channels in one vector when both run, else each channel on its own.
-struct ChainLanes {
-  int first[kMaxChain];  // the left channel's section of each link; the right one's follows it
-  int count = 0;
-  bool leftOn = false, rightOn = false, together = false;
-  FullSteps wideSteps = nullptr;
-  bool ran = false;
-  LaneSection<Pair> pairs[kMaxChain];
-  LaneSection<double> lanesL[kMaxChain], lanesR[kMaxChain];
-  Pair lastPair[kMaxChain];
-  double lastL[kMaxChain], lastR[kMaxChain];
 };
 
 template <bool Accumulate>
@@ -410,9 +413,18 @@ Pair Equaliser::passThrough(const BlockBuffers& buffers, int frames) {
 template <bool Accumulate>
 Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
   refreshStageCoefficients();
-  ChainLanes chain;
-  planChain(chain, buffers.inR != nullptr);
-  loadChain(chain);
+  ChainLanes& chain = *chain_;
+  ChainPlan plan;
+  planChain(plan, buffers.inR != nullptr);
+  chain.wideSteps = wideVectors_.load(std::memory_order_relaxed) ? widestFullSteps() : nullptr;
+  chain.ran = false;
+  if (!chainLoaded_ || !(plan == static_cast<const ChainPlan&>(chain))) {
+    static_cast<ChainPlan&>(chain) = plan;
+    loadChain(chain);
+    chainLoaded_ = true;
+  } else {
+    retryRest(chain);
+  }
 
   const bool oversampling = oversamplingActive();
   const double gain = outputGain_.load(std::memory_order_relaxed);
@@ -456,7 +468,7 @@ void Equaliser::refreshStageCoefficients() {
   }
 }
 
-void Equaliser::planChain(ChainLanes& chain, bool second) {
+void Equaliser::planChain(ChainPlan& chain, bool second) {
   chain.leftOn = left_.load(std::memory_order_relaxed) != 0;
   chain.rightOn = right_.load(std::memory_order_relaxed) != 0 && second;
   // The gain bands, then the cut bands (stage 2 before stage 1 at 24 dB/oct).
@@ -472,7 +484,6 @@ void Equaliser::planChain(ChainLanes& chain, bool second) {
   chain.together = chain.leftOn && chain.rightOn && vectorPath_.load(std::memory_order_relaxed);
   const bool wide = wideVectors_.load(std::memory_order_relaxed);
   oversampler_.useWidth(wide ? Oversampler::Width::EightLanes : Oversampler::Width::TwoLanes);
-  chain.wideSteps = wide ? widestFullSteps() : nullptr;
 }
 
 void Equaliser::loadChain(ChainLanes& chain) {
@@ -491,6 +502,19 @@ void Equaliser::loadChain(ChainLanes& chain) {
       loadLane(chain.lanesR[s], audio_[at + 1]);
       prepareRest(chain.lanesR[s]);
     }
+  }
+}
+
+// Lanes kept from the last block: a resting one still holds its two sets (in the order its last run
+// left them); a gliding one may have come to rest since.
+void Equaliser::retryRest(ChainLanes& chain) {
+  for (int s = 0; s < chain.count; ++s) {
+    if (chain.together) {
+      if (!chain.pairs[s].resting) prepareRest(chain.pairs[s]);
+      continue;
+    }
+    if (chain.leftOn && !chain.lanesL[s].resting) prepareRest(chain.lanesL[s]);
+    if (chain.rightOn && !chain.lanesR[s].resting) prepareRest(chain.lanesR[s]);
   }
 }
 

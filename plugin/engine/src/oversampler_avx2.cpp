@@ -1,6 +1,6 @@
 #include "oversampler_avx2.h"
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
 namespace lindrel {

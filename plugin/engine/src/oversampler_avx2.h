@@ -1,5 +1,5 @@
 #pragma once
-// The oversampler's sums for several frames per wide register (x86_64 with AVX2 or AVX-512 only). The frames are
+// The oversampler's sums for several frames per wide register (x86 with AVX2 or AVX-512 only). The frames are
 // independent, so each lane does exactly the additions and products of the two-lane path, in order.
 
 namespace lindrel {

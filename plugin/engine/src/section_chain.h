@@ -236,14 +236,100 @@ inline void partialStep(LaneSection<V>* l, V* carry, double* pairs, int t, int l
   if (hi == last) Lane<V>::store(pairs, t - last, channel, carry[last]);
 }
 
+// The warm-up, steps 0 to N - 2 (sections T down to 0 busy in step T), unrolled so every parity is
+// known at compile time; for runs of at least N - 1 samples.
+template <class V, class Step, int T, int... S>
+LINDREL_ALWAYS_INLINE void warmUpStep(LaneSection<V>* l, V* carry, const double* pairs, int channel,
+                                      std::integer_sequence<int, S...>) {
+  (waveSection<V, Step, T - S, S & 1>(l, carry, pairs, T, channel), ...);
+}
+
+template <class V, class Step, int... T>
+LINDREL_ALWAYS_INLINE void warmUpSteps([[maybe_unused]] LaneSection<V>* l, [[maybe_unused]] V* carry,
+                                       [[maybe_unused]] const double* pairs, [[maybe_unused]] int channel,
+                                       std::integer_sequence<int, T...>) {
+  (warmUpStep<V, Step, T>(l, carry, pairs, channel, std::make_integer_sequence<int, T + 1>{}), ...);
+}
+
+// The drain, steps length + D for D = 0 to N - 2 (sections N - 1 down to D + 1 busy), each storing one
+// output; LP is the parity of length.
+template <class V, class Step, int N, int LP, int D, int... I>
+LINDREL_ALWAYS_INLINE void drainStep(LaneSection<V>* l, V* carry, double* pairs, int length, int channel,
+                                     std::integer_sequence<int, I...>) {
+  (waveSection<V, Step, N - 1 - I, (LP + D + N - 1 - I) & 1>(l, carry, pairs, length + D, channel), ...);
+  Lane<V>::store(pairs, length + D - (N - 1), channel, carry[N - 1]);
+}
+
+template <class V, class Step, int N, int LP, int... D>
+LINDREL_ALWAYS_INLINE void drainSteps([[maybe_unused]] LaneSection<V>* l, [[maybe_unused]] V* carry,
+                                      [[maybe_unused]] double* pairs, [[maybe_unused]] int length,
+                                      [[maybe_unused]] int channel, std::integer_sequence<int, D...>) {
+  (drainStep<V, Step, N, LP, D>(l, carry, pairs, length, channel, std::make_integer_sequence<int, N - 1 - D>{}), ...);
+}
+
+template <class V, class Step, int N>
+LINDREL_ALWAYS_INLINE void warmUp(LaneSection<V>* l, V* carry, const double* pairs, int channel) {
+  warmUpSteps<V, Step>(l, carry, pairs, channel, std::make_integer_sequence<int, N - 1>{});
+}
+
+template <class V, class Step, int N>
+LINDREL_ALWAYS_INLINE void drain(LaneSection<V>* l, V* carry, double* pairs, int length, int channel) {
+  using Steps = std::make_integer_sequence<int, N - 1>;
+  if (length & 1) drainSteps<V, Step, N, 1>(l, carry, pairs, length, channel, Steps{});
+  else drainSteps<V, Step, N, 0>(l, carry, pairs, length, channel, Steps{});
+}
+
+// The working copy of a section holds what its step reads, and gives back what the step changes.
+template <class Step, class V>
+LINDREL_ALWAYS_INLINE void takeIn(LaneSection<V>& to, const LaneSection<V>& from) {
+  if constexpr (std::is_same_v<Step, RestStep>) {
+    for (int c = 0; c < 5; ++c) {
+      to.restEven[c] = from.restEven[c];
+      to.restOdd[c] = from.restOdd[c];
+    }
+    to.offsetEven = from.offsetEven;
+    to.offsetOdd = from.offsetOdd;
+  } else if constexpr (std::is_same_v<Step, GlideStep>) {
+    for (int c = 0; c < 5; ++c) {
+      to.target[c] = from.target[c];
+      to.smoothed[c] = from.smoothed[c];
+    }
+    to.step = from.step;
+    to.offset = from.offset;
+  } else {
+    to = from;
+    return;
+  }
+  to.xs[0] = from.xs[0]; to.xs[1] = from.xs[1];
+  to.ys[0] = from.ys[0]; to.ys[1] = from.ys[1];
+}
+
+template <class Step, class V>
+LINDREL_ALWAYS_INLINE void giveBack(LaneSection<V>& to, const LaneSection<V>& from) {
+  if constexpr (std::is_same_v<Step, GlideStep>) {
+    for (int c = 0; c < 5; ++c) to.smoothed[c] = from.smoothed[c];
+    to.offset = from.offset;
+  } else if constexpr (!std::is_same_v<Step, RestStep>) {
+    to = from;
+    return;
+  }
+  to.xs[0] = from.xs[0]; to.xs[1] = from.xs[1];
+  to.ys[0] = from.ys[0]; to.ys[1] = from.ys[1];
+}
+
 template <class V, class Step, int N>
 void runWave(LaneSection<V>* sections, double* pairs, int length, int channel, V* lastOut) {
   LaneSection<V> l[N];
-  for (int s = 0; s < N; ++s) l[s] = sections[s];
+  for (int s = 0; s < N; ++s) takeIn<Step>(l[s], sections[s]);
   V carry[N] = {};
   const int steps = length + N - 1;
   using Order = std::make_integer_sequence<int, N>;
   int t = 0;
+  const bool unrolled = length >= N - 1;
+  if (unrolled) {
+    warmUp<V, Step, N>(l, carry, pairs, channel);
+    t = N - 1;
+  }
   for (; t < steps && t < N - 1; ++t) partialStep<V, Step>(l, carry, pairs, t, t >= length ? t - length + 1 : 0, t, N - 1, channel);
   if (t < length && (t & 1)) fullStep<V, Step, N, 1>(l, carry, pairs, t++, channel, Order{});
   for (; t + 1 < length; t += 2) {
@@ -251,8 +337,10 @@ void runWave(LaneSection<V>* sections, double* pairs, int length, int channel, V
     fullStep<V, Step, N, 1>(l, carry, pairs, t + 1, channel, Order{});
   }
   if (t < length) fullStep<V, Step, N, 0>(l, carry, pairs, t++, channel, Order{});
-  for (; t < steps; ++t) partialStep<V, Step>(l, carry, pairs, t, t - length + 1, N - 1, N - 1, channel);
-  for (int s = 0; s < N; ++s) sections[s] = l[s];
+  if (unrolled) drain<V, Step, N>(l, carry, pairs, length, channel);
+  else
+    for (; t < steps; ++t) partialStep<V, Step>(l, carry, pairs, t, t - length + 1, N - 1, N - 1, channel);
+  for (int s = 0; s < N; ++s) giveBack<Step>(sections[s], l[s]);
   for (int s = 0; s < N; ++s) lastOut[s] = carry[s];
 }
 
@@ -275,7 +363,7 @@ void runChainWith(LaneSection<V>* sections, int count, double* pairs, int length
 enum class StepKind { Rest, Glide, Mixed };
 
 // The wavefront's full steps t in [from, to) over `count` sections with several sections per wide
-// register: two per 256-bit one (AVX2) or four per 512-bit one (AVX-512F), x86_64 only, the caller
+// register: two per 256-bit one (AVX2) or four per 512-bit one (AVX-512F), x86 only, the caller
 // checks the processor. They continue from carry, the sections' latest outputs, and leave sections and
 // carry as the two-lane steps would, bit for bit; a resting section's glide state is left for finishRest.
 using FullSteps = void (*)(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
@@ -286,15 +374,27 @@ void fullStepsAvx512(LaneSection<Pair>* sections, int count, Pair* carry, double
                      StepKind kind);
 
 // The two-lane warm-up and drain around the wide full steps; needs length >= count.
+template <class Step, int N>
+void runWideWaveOf(FullSteps wide, LaneSection<Pair>* sections, double* pairs, int length, Pair* lastOut,
+                   StepKind kind) {
+  Pair carry[kMaxChainSections] = {};
+  warmUp<Pair, Step, N>(sections, carry, pairs, 0);
+  wide(sections, N, carry, pairs, N - 1, length, kind);
+  drain<Pair, Step, N>(sections, carry, pairs, length, 0);
+  for (int s = 0; s < N; ++s) lastOut[s] = carry[s];
+}
+
+template <class Step, int... N>
+void runWideWaveWith(FullSteps wide, LaneSection<Pair>* sections, int count, double* pairs, int length, Pair* lastOut,
+                     StepKind kind, std::integer_sequence<int, N...>) {
+  ((count == N + 1 ? runWideWaveOf<Step, N + 1>(wide, sections, pairs, length, lastOut, kind) : void()), ...);
+}
+
 template <class Step>
 void runWideWave(FullSteps wide, LaneSection<Pair>* sections, int count, double* pairs, int length, Pair* lastOut,
                  StepKind kind) {
-  Pair carry[kMaxChainSections] = {};
-  const int last = count - 1;
-  for (int t = 0; t < last; ++t) partialStep<Pair, Step>(sections, carry, pairs, t, 0, t, last, 0);
-  wide(sections, count, carry, pairs, last, length, kind);
-  for (int t = length; t < length + last; ++t) partialStep<Pair, Step>(sections, carry, pairs, t, t - length + 1, last, last, 0);
-  for (int s = 0; s < count; ++s) lastOut[s] = carry[s];
+  runWideWaveWith<Step>(wide, sections, count, pairs, length, lastOut, kind,
+                        std::make_integer_sequence<int, kMaxChainSections>{});
 }
 
 // Runs `length` samples of the interleaved stream (channel 0 or 1 for V = double) through `count`

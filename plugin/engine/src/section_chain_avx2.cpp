@@ -1,8 +1,8 @@
-// Built with -mavx2 on x86_64 only. The register type is local to this file, so no AVX2 copy of a
-// shared inline function can stand in for the SSE2 one elsewhere.
+// Built with -mavx2 on x86 (and -mstackrealign on 32-bit). The register type is local to this file,
+// so no AVX2 copy of a shared inline function can stand in for the SSE2 one elsewhere.
 #include "section_chain.h"
 
-#if defined(__x86_64__) && defined(__AVX2__)
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__AVX2__)
 #include <immintrin.h>
 
 #include "section_chain_wide.h"

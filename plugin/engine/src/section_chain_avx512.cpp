@@ -1,8 +1,8 @@
-// Built with -mavx512f on x86_64 only. The register type is local to this file, so no AVX-512 copy of
-// a shared inline function can stand in for the SSE2 one elsewhere.
+// Built with -mavx512f on x86 (and -mstackrealign on 32-bit). The register type is local to this file,
+// so no AVX-512 copy of a shared inline function can stand in for the SSE2 one elsewhere.
 #include "section_chain.h"
 
-#if defined(__x86_64__) && defined(__AVX512F__)
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__AVX512F__)
 // GCC 12's own AVX-512 intrinsics pass an "undefined" vector that its warnings then report as unset.
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"

@@ -1,8 +1,10 @@
-// The cascades with several sections per register against the two-lane one: same stream, same state afterwards,
-// bit for bit, for every chain length, across rest, glide and a mix of both.
+// The one- and two-lane cascades against processSample, and those with several sections per register against
+// the two-lane one: same stream, same state afterwards, bit for bit, for every chain length, across rest, glide
+// and a mix of both.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -48,6 +50,52 @@ bool sameState(const LaneSection<Pair>& a, const LaneSection<Pair>& b) {
          sameBytes(a.offsetEven, b.offsetEven) && sameBytes(a.offsetOdd, b.offsetOdd) && a.resting == b.resting;
 }
 
+// The plain definition: every sample through each section's processSample in chain order.
+TEST(Chain, OneAndTwoLaneCascadesDoTheArithmeticOfProcessSample) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> d(-1.0, 1.0);
+  for (int count = 1; count <= 9; ++count) {
+    std::vector<StereoSection> reference;
+    for (int k = 0; k < count; ++k) reference.push_back(makeSection(k, k % 3 != 1));
+    LaneSection<Pair> pairs[9];
+    LaneSection<double> lefts[9], rights[9];
+    for (int k = 0; k < count; ++k) {
+      loadLane(pairs[k], audioCopy(reference[k].left), audioCopy(reference[k].right));
+      loadLane(lefts[k], audioCopy(reference[k].left));
+      loadLane(rights[k], audioCopy(reference[k].right));
+    }
+    // Runs shorter and longer than the warm-up and drain, odd and even, one after another.
+    for (int length : {1, count - 2, count - 1, count, count + 1, 2, 37, 130, 3}) {
+      if (length <= 0) continue;
+      std::vector<double> in(2 * static_cast<size_t>(length));
+      for (double& x : in) x = d(rng);
+      std::vector<double> paired = in, single = in;
+      Pair lastPair[9];
+      double lastL[9], lastR[9];
+      for (int k = 0; k < count; ++k) {
+        prepareRest(pairs[k]);
+        prepareRest(lefts[k]);
+        prepareRest(rights[k]);
+      }
+      runChain(pairs, count, paired.data(), length, 0, lastPair);
+      runChain(lefts, count, single.data(), length, 0, lastL);
+      runChain(rights, count, single.data(), length, 1, lastR);
+      for (int i = 0; i < length; ++i) {
+        double yl = in[2 * static_cast<size_t>(i)], yr = in[2 * static_cast<size_t>(i) + 1];
+        for (StereoSection& s : reference) {
+          yl = s.left.processSample(yl);
+          yr = s.right.processSample(yr);
+        }
+        const double expected[2] = {yl, yr};
+        ASSERT_EQ(std::memcmp(&paired[2 * static_cast<size_t>(i)], expected, sizeof expected), 0)
+            << "count " << count << " length " << length << " sample " << i;
+        ASSERT_EQ(std::memcmp(&single[2 * static_cast<size_t>(i)], expected, sizeof expected), 0)
+            << "count " << count << " length " << length << " sample " << i;
+      }
+    }
+  }
+}
+
 struct Width {
   const char* name;
   bool available;
@@ -91,6 +139,52 @@ TEST_P(WideChain, MatchesTheTwoLaneCascadeBitForBit) {
     }
   }
 }
+
+#if defined(__i386__) && defined(_WIN32)
+// Calls wide(a1 .. a7) with the stack 4 bytes off the 16-byte alignment that GCC's code expects on
+// entry, as a 32-bit Windows host may call a plug-in.
+extern "C" void callWithStackOffByFour(FullSteps wide, LaneSection<Pair>*, int, Pair*, double*, int, int, StepKind);
+asm(R"(
+  .text
+  .globl _callWithStackOffByFour
+_callWithStackOffByFour:
+  push %ebp
+  mov %esp, %ebp
+  and $-16, %esp
+  push 36(%ebp)
+  push 32(%ebp)
+  push 28(%ebp)
+  push 24(%ebp)
+  push 20(%ebp)
+  push 16(%ebp)
+  push 12(%ebp)
+  call *8(%ebp)
+  mov %ebp, %esp
+  pop %ebp
+  ret
+)");
+
+TEST_P(WideChain, RunsOnAStackAlignedToFourBytesOnly) {
+  if (!GetParam().available) GTEST_SKIP() << GetParam().name << " not on this processor";
+  for (StepKind kind : {StepKind::Rest, StepKind::Glide, StepKind::Mixed}) {
+    LaneSection<Pair> aligned[9], offByFour[9];
+    for (int k = 0; k < 9; ++k) {
+      const StereoSection s = makeSection(k, kind == StepKind::Rest || (kind == StepKind::Mixed && k % 2 == 0));
+      loadLane(aligned[k], audioCopy(s.left), audioCopy(s.right));
+      prepareRest(aligned[k]);
+      offByFour[k] = aligned[k];
+    }
+    std::vector<double> a(2 * 300);
+    for (size_t i = 0; i < a.size(); ++i) a[i] = std::sin(0.01 * static_cast<double>(i * i));
+    std::vector<double> b = a;
+    Pair carryA[9] = {}, carryB[9] = {};
+    GetParam().steps(aligned, 9, carryA, a.data(), 8, 300, kind);
+    callWithStackOffByFour(GetParam().steps, offByFour, 9, carryB, b.data(), 8, 300, kind);
+    ASSERT_EQ(std::memcmp(a.data(), b.data(), sizeof(double) * a.size()), 0) << static_cast<int>(kind);
+    for (int k = 0; k < 9; ++k) ASSERT_TRUE(sameState(aligned[k], offByFour[k])) << static_cast<int>(kind);
+  }
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Widths, WideChain,
                          testing::Values(Width{"AVX2", cpuHasAvx2(), fullStepsAvx2},

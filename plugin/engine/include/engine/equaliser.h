@@ -28,6 +28,7 @@ namespace lindrel {
 struct AudioSection;
 struct BlockBuffers;
 struct ChainLanes;
+struct ChainPlan;
 struct Pair;
 
 class Equaliser {
@@ -109,8 +110,9 @@ class Equaliser {
   template <bool Accumulate>
   Pair processPowered(const BlockBuffers& buffers, int frames);
   void refreshStageCoefficients();
-  void planChain(ChainLanes& chain, bool second);
+  void planChain(ChainPlan& chain, bool second);
   void loadChain(ChainLanes& chain);
+  void retryRest(ChainLanes& chain);
   void runChainOn(ChainLanes& chain, double* stream, int length);
   void storeChain(const ChainLanes& chain);
   void applyRequests();
@@ -163,6 +165,8 @@ class Equaliser {
 
   // Audio thread only.
   std::unique_ptr<AudioSection[]> audio_;  // kSectionCount entries
+  std::unique_ptr<ChainLanes> chain_;      // the lanes of the last block
+  bool chainLoaded_ = false;               // false once anything but the chain has changed audio_
   std::uint32_t seenVersion_[kBandCount] = {};
   int activeStageMode_ = 0;
   double coefficientRate_ = -1.0, coefficientStoredRate_ = -1.0;

@@ -1,0 +1,147 @@
+// A small timing host for builds without Google Benchmark (the Windows DLL's engine under Wine): the
+// engine with all seven bands on at 44100 Hz, block 512, oversampling off and on, on SSE2 and on the
+// widest vectors here, and the nine-section stereo cascade alone at each vector width this processor
+// has. Fastest of several repetitions, in nanoseconds per stereo frame. Run by hand; the same source
+// builds natively for the side-by-side.
+//   engine_timing [repetitions]
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "cpu_features.h"
+#include "engine/equaliser.h"
+#include "section_chain.h"
+
+namespace {
+
+using namespace lindrel;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBlock = 512;
+constexpr int kSpan = 8192;
+
+struct TimingHost final : EngineHost {
+  Equaliser* engine = nullptr;
+  double sampleRate() override { return 44100.0; }
+  int outputLatency() override { return 0; }
+  int blockSize() override { return kBlock; }
+  bool reportsConnectionChanges() override { return false; }
+  bool inputConnected(int) override { return true; }
+  void setInitialDelay(int) override {}
+  void reapplyParameter(int index) override { engine->setParameter(index, engine->getParameter(index)); }
+};
+
+std::vector<float> noise(unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> d(-0.5f, 0.5f);
+  std::vector<float> v(kSpan);
+  for (float& x : v) x = d(rng);
+  return v;
+}
+
+// The fastest of `repetitions` runs of `blocks` calls of body(), per frame of kBlock.
+template <class Body>
+double fastestNsPerFrame(int repetitions, int blocks, Body body) {
+  double best = 1e300;
+  for (int r = 0; r < repetitions; ++r) {
+    const auto start = Clock::now();
+    for (int b = 0; b < blocks; ++b) body(b);
+    const std::chrono::duration<double, std::nano> took = Clock::now() - start;
+    best = std::min(best, took.count() / (static_cast<double>(blocks) * kBlock));
+  }
+  return best;
+}
+
+// The engine of the figures, all seven bands on, settled on noise; `check` receives a hash of the
+// output of a fixed run (the same bits in every build and at every vector width).
+double timeEngine(bool fat, bool wide, int repetitions, std::uint64_t* check = nullptr) {
+  TimingHost host;
+  auto eq = std::make_unique<Equaliser>(host);
+  host.engine = eq.get();
+  eq->setWideVectors(wide);
+  auto set = [&](int index, double v) { eq->setParameter(index, static_cast<float>(v)); };
+  set(kFat, fat ? 1.0 : 0.0);
+  for (int b = 0; b < kBandCount; ++b) set(bandSwitchIndex(b), 1.0);
+  set(kLowCutType, 1.0);
+  set(kHighCutType, 1.0);
+  set(kLowCutFreq, 0.3);
+  set(kHighCutFreq, 0.85);
+  set(kLowShelfGain, 0.7);
+  set(kLowMidGain, 0.35);
+  set(kMiddleGain, 0.6);
+  set(kHighMidGain, 0.4);
+  set(kHighShelfGain, 0.65);
+  eq->suspend();
+  eq->resume();
+  std::vector<float> inL = noise(1), inR = noise(2), outL(kSpan), outR(kSpan);
+  auto pass = [&](int b) {
+    const size_t at = static_cast<size_t>(b % (kSpan / kBlock)) * kBlock;
+    const float* in[2] = {inL.data() + at, inR.data() + at};
+    float* out[2] = {outL.data() + at, outR.data() + at};
+    eq->processReplacing(in, out, kBlock);
+  };
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the output's bits
+  for (int b = 0; b < 3 * 44100 / kBlock; ++b) {  // every glide at rest
+    pass(b);
+    const size_t at = static_cast<size_t>(b % (kSpan / kBlock)) * kBlock;
+    for (size_t i = at; i < at + kBlock; ++i)
+      for (float y : {outL[i], outR[i]}) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &y, sizeof bits);
+        hash = (hash ^ bits) * 1099511628211ull;
+      }
+  }
+  if (check) *check = hash;
+  return fastestNsPerFrame(repetitions, 400, pass);
+}
+
+double timeChain(FullSteps wide, int repetitions) {
+  std::vector<FilterSection> designs;
+  LaneSection<Pair> sections[9];
+  for (int k = 0; k < 9; ++k) {
+    const FilterType type = k % 2 ? FilterType::Peak : FilterType::LowShelf;
+    FilterSection f(44100.0, type, 60.0 * (k + 1) * (k + 1), 0.7 + 0.2 * k, 3.0);
+    for (int i = 0; i < 40000; ++i) f.processSample(0.0);  // at rest
+    const Coefficients& t = f.target();
+    const AudioSection a{{t.b0, t.b1, t.b2, t.a1, t.a2}, f.step(), f.state()};
+    loadLane(sections[k], a, a);
+    prepareRest(sections[k]);
+  }
+  std::vector<float> in = noise(3);
+  std::vector<double> pairs(2 * kBlock);
+  Pair last[9];
+  return fastestNsPerFrame(repetitions, 2000, [&](int b) {
+    const size_t at = static_cast<size_t>(b % (kSpan / kBlock)) * kBlock;
+    for (int i = 0; i < 2 * kBlock; ++i) pairs[static_cast<size_t>(i)] = in[(at + static_cast<size_t>(i)) % kSpan];
+    runChain(sections, 9, pairs.data(), kBlock, 0, last, wide);
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  std::printf("%d-bit build, AVX2 %s, AVX-512F %s; ns per stereo frame, block %d, fastest of %d\n",
+              static_cast<int>(8 * sizeof(void*)), cpuHasAvx2() ? "yes" : "no", cpuHasAvx512() ? "yes" : "no", kBlock,
+              repetitions);
+  for (bool fat : {false, true}) {
+    std::uint64_t check = 0;
+    const double ns = timeEngine(fat, false, repetitions, &check);
+    std::printf("engine, all seven bands, FAT %s, SSE2:           %.2f (output hash %016llx)\n", fat ? "on " : "off", ns,
+                static_cast<unsigned long long>(check));
+    if (cpuHasAvx2())
+      std::printf("engine, all seven bands, FAT %s, widest vectors: %.2f\n", fat ? "on " : "off", timeEngine(fat, true, repetitions));
+  }
+  std::printf("nine-section cascade at rest, SSE2:    %.2f\n", timeChain(nullptr, repetitions));
+  if (cpuHasAvx2()) std::printf("nine-section cascade at rest, AVX2:    %.2f\n", timeChain(fullStepsAvx2, repetitions));
+  if (cpuHasAvx512())
+    std::printf("nine-section cascade at rest, AVX-512: %.2f\n", timeChain(fullStepsAvx512, repetitions));
+  return 0;
+}
