@@ -51,4 +51,11 @@ if [ -z "$prefix" ]; then
   exit $?
 fi
 
-WINEPREFIX=$prefix "$(dirname "$0")/../../../../cmake/wine-run.sh" "$@"
+wine_run="$(dirname "$0")/../../../../cmake/wine-run.sh"
+# A program that watches dialogs has Wine draw captions and close boxes itself (no window manager
+# runs here). Wine's X11 driver reads that setting as the program starts, so it is written first.
+if grep -qa 'Software\\Wine\\AppDefaults' "$1" 2>/dev/null; then
+  WINEPREFIX=$prefix "$wine_run" reg add "HKCU\\Software\\Wine\\AppDefaults\\$(basename "$1")\\X11 Driver" \
+    /v Managed /d N /f >/dev/null 2>&1
+fi
+WINEPREFIX=$prefix "$wine_run" "$@"
