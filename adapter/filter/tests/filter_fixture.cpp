@@ -150,4 +150,25 @@ AM_MEDIA_TYPE* newAudioType(WORD tag, WORD bits, WORD channels, DWORD rate) {
 
 void deleteType(AM_MEDIA_TYPE* type) { dshowbase::DeleteMediaType(type); }
 
+IBaseFilter* createFilter(const CLSID& clsid) {
+  IBaseFilter* filter = nullptr;
+  CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, reinterpret_cast<void**>(&filter));
+  return filter;
+}
+
+IPin* firstPin(IBaseFilter* filter, PIN_DIRECTION wanted) {
+  IEnumPins* pins = nullptr;
+  if (!filter || FAILED(filter->EnumPins(&pins))) return nullptr;
+  IPin* pin = nullptr;
+  while (pins->Next(1, &pin, nullptr) == S_OK) {
+    PIN_DIRECTION direction;
+    pin->QueryDirection(&direction);
+    if (direction == wanted) break;
+    pin->Release();
+    pin = nullptr;
+  }
+  pins->Release();
+  return pin;
+}
+
 }  // namespace filter_test

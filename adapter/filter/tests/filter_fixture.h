@@ -81,6 +81,11 @@ private:
   IGraphBuilder* builder = nullptr;
 };
 
+// A filter of Wine's (or any registered one) by class, or null.
+IBaseFilter* createFilter(const CLSID& clsid);
+// The first pin of a filter facing the given way, with a reference; null when there is none.
+IPin* firstPin(IBaseFilter* filter, PIN_DIRECTION wanted);
+
 // A WAVEFORMATEX media type of major type audio.
 AM_MEDIA_TYPE* newAudioType(WORD tag, WORD bits, WORD channels, DWORD rate);
 void deleteType(AM_MEDIA_TYPE* type);

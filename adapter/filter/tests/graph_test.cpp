@@ -77,28 +77,6 @@ private:
   std::string path;
 };
 
-IBaseFilter* createFilter(const CLSID& clsid) {
-  IBaseFilter* filter = nullptr;
-  CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, reinterpret_cast<void**>(&filter));
-  return filter;
-}
-
-// The first pin of a filter facing the given way, with a reference.
-IPin* firstPin(IBaseFilter* filter, PIN_DIRECTION wanted) {
-  IEnumPins* pins = nullptr;
-  if (FAILED(filter->EnumPins(&pins))) return nullptr;
-  IPin* pin = nullptr;
-  while (pins->Next(1, &pin, nullptr) == S_OK) {
-    PIN_DIRECTION direction;
-    pin->QueryDirection(&direction);
-    if (direction == wanted) break;
-    pin->Release();
-    pin = nullptr;
-  }
-  pins->Release();
-  return pin;
-}
-
 class FilterGraph : public ::testing::Test {
 protected:
   void SetUp() override {

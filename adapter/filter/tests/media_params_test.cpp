@@ -21,6 +21,7 @@
 #include "audio_types.h"
 #include "filter/time_format.h"
 #include "filter_fixture.h"
+#include "source_to_sink.h"
 #include "host/vst_host.h"
 #include "reference_plugin.h"
 #include "test_plugin_log.h"
@@ -39,36 +40,6 @@ std::wstring widened(const char* text) {
   return wide;
 }
 
-// Source (the given samples), filter, sink; runs to completion.
-struct SourceToSink {
-  SourceToSink(DxPlugFilter* filter, const AM_MEDIA_TYPE& type, std::vector<testfilters::SourceSample> samples) {
-    source = testfilters::TestSourceFilter::Create(type, std::move(samples));
-    sink = testfilters::TestSinkFilter::Create(
-        [](const AM_MEDIA_TYPE& offered) { return IsEqualGUID(offered.majortype, MEDIATYPE_Audio) != 0; });
-    IBaseFilter* base = nullptr;
-    filter->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&base));
-    graph.add(base, L"Filter");
-    base->Release();
-    graph.add(source, L"Source");
-    graph.add(sink, L"Sink");
-    IPin* input = nullptr;
-    filter->GetPin(0)->NonDelegatingQueryInterface(IID_IPin, reinterpret_cast<void**>(&input));
-    IPin* output = nullptr;
-    filter->GetPin(1)->NonDelegatingQueryInterface(IID_IPin, reinterpret_cast<void**>(&output));
-    connected = graph.connect(source->OutputPin(), input) == S_OK && graph.connect(output, sink->InputPin()) == S_OK;
-    input->Release();
-    output->Release();
-  }
-  ~SourceToSink() {
-    graph.stop();
-    source->Release();
-    sink->Release();
-  }
-  Graph graph;
-  testfilters::TestSourceFilter* source = nullptr;
-  testfilters::TestSinkFilter* sink = nullptr;
-  bool connected = false;
-};
 
 // count float stereo blocks of frames each at 44100 Hz; with times, block b runs from
 // b * duration to (b + 1) * duration.

@@ -22,6 +22,7 @@
 
 #include "audio_types.h"
 #include "filter_fixture.h"
+#include "source_to_sink.h"
 #include "reference_plugin.h"
 #include "test_plugin_log.h"
 #include "test_sink_filter.h"
@@ -155,27 +156,6 @@ private:
   std::vector<Grabbed> samples;
 };
 
-IBaseFilter* createFilter(const CLSID& clsid) {
-  IBaseFilter* filter = nullptr;
-  CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, reinterpret_cast<void**>(&filter));
-  return filter;
-}
-
-IPin* firstPin(IBaseFilter* filter, PIN_DIRECTION wanted) {
-  IEnumPins* pins = nullptr;
-  if (!filter || FAILED(filter->EnumPins(&pins))) return nullptr;
-  IPin* pin = nullptr;
-  while (pins->Next(1, &pin, nullptr) == S_OK) {
-    PIN_DIRECTION direction;
-    pin->QueryDirection(&direction);
-    if (direction == wanted) break;
-    pin->Release();
-    pin = nullptr;
-  }
-  pins->Release();
-  return pin;
-}
-
 IBaseFilter* createGrabber(GrabberRecord& record) {
   IBaseFilter* filter = createFilter(kSampleGrabberClsid);
   if (!filter) return nullptr;
@@ -262,36 +242,6 @@ protected:
   InstalledPlugin referenceCopy{LINDREL_PLUGIN_FILE, "Reference_Lindrel.dll"};
 };
 
-// The test source with the given samples, the filter, the test sink; runs to completion.
-struct OwnGraph {
-  OwnGraph(DxPlugFilter* filter, const AM_MEDIA_TYPE& type, std::vector<testfilters::SourceSample> samples) {
-    source = testfilters::TestSourceFilter::Create(type, std::move(samples));
-    sink = testfilters::TestSinkFilter::Create(
-        [](const AM_MEDIA_TYPE& offered) { return IsEqualGUID(offered.majortype, MEDIATYPE_Audio) != 0; });
-    IBaseFilter* base = nullptr;
-    filter->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&base));
-    graph.add(base, L"Orvik Lindrel DX");
-    base->Release();
-    graph.add(source, L"Source");
-    graph.add(sink, L"Sink");
-    IPin* input = nullptr;
-    filter->GetPin(0)->NonDelegatingQueryInterface(IID_IPin, reinterpret_cast<void**>(&input));
-    IPin* output = nullptr;
-    filter->GetPin(1)->NonDelegatingQueryInterface(IID_IPin, reinterpret_cast<void**>(&output));
-    connected = graph.connect(source->OutputPin(), input) == S_OK && graph.connect(output, sink->InputPin()) == S_OK;
-    input->Release();
-    output->Release();
-  }
-  ~OwnGraph() {
-    graph.stop();
-    source->Release();
-    sink->Release();
-  }
-  Graph graph;
-  testfilters::TestSourceFilter* source = nullptr;
-  testfilters::TestSinkFilter* sink = nullptr;
-  bool connected = false;
-};
 
 std::vector<BYTE> bytesOf(const void* data, size_t size) {
   const auto* begin = static_cast<const BYTE*>(data);
@@ -403,7 +353,7 @@ TEST_F(Streaming, OwnSourceCasesComeOutAsThePluginGivesThem) {
       samples.push_back(sample);
     }
     const dshowbase::CMediaType type = testfilters::audioType(c.tag, c.channels, c.tag == WAVE_FORMAT_PCM ? 16 : 32);
-    OwnGraph graph(filter.get(), type, samples);
+    SourceToSink graph(filter.get(), type, samples);
     ASSERT_TRUE(graph.connected);
     ASSERT_EQ(graph.graph.runToCompletion(kRunTimeoutMs), EC_COMPLETE);
     const std::vector<testfilters::ReceivedSample> received = graph.sink->Samples();
