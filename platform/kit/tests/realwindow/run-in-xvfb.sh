@@ -52,6 +52,9 @@ if [ -z "$prefix" ]; then
 fi
 
 wine_run="$(dirname "$0")/../../../../cmake/wine-run.sh"
+# The prefix is made for the program's architecture, also when reg below is the first to run in it.
+WINEARCH=$("$wine_run" --arch-of "$1")
+export WINEARCH
 # A program that watches dialogs has Wine draw captions and close boxes itself (no window manager
 # runs here). Wine's X11 driver reads that setting as the program starts, so it is written first.
 if grep -qa 'Software\\Wine\\AppDefaults' "$1" 2>/dev/null; then
