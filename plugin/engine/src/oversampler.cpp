@@ -8,6 +8,7 @@
 #include "cpu_features.h"
 #include "fused_multiply_add.h"
 #include "oversampler_wide.h"
+#include "sample_pair.h"
 
 namespace lindrel {
 
@@ -43,19 +44,20 @@ void Oversampler::clear() {
 
 bool Oversampler::stateFinite() const { return std::isfinite(lastLeft_ + lastRight_); }
 
-// The reference, one lane at a time; the wide kernels give its bits.
+// The reference; the wide kernels give its bits.
 void Oversampler::runReference(const double* line, int frames, double* sub) const {
-  const double centre = kernel_[127];
+  SplitFactor taps[64];
+  for (int n = 0; n < 64; ++n) taps[n] = splitFactor(evenTaps_[n]);
+  const Pair centre = Pair::both(kernel_[127]);
   // x_k of the chunk sits at line[2 * (128 + k)]. For frame i the pair of tap n is
   // (x_i, x_(i-1)) for n = 0 and (x_(i+n-128), x_(i-1-n)) otherwise.
-  for (int i = 0; i < frames; ++i)
-    for (int c = 0; c < 2; ++c) {
-      auto at = [line, c](int j) { return line[2 * j + c]; };
-      double s = fusedMultiplyAdd(evenTaps_[0], at(128 + i) + at(127 + i), 0.0);
-      for (int n = 1; n < 64; ++n) s = fusedMultiplyAdd(evenTaps_[n], at(i + n) + at(127 + i - n), s);
-      sub[4 * i + c] = s;
-      sub[4 * i + 2 + c] = centre * at(64 + i);
-    }
+  auto at = [line](int j) { return Pair::load(line + 2 * j); };
+  for (int i = 0; i < frames; ++i) {
+    Pair s = fusedMultiplyAdd(taps[0], at(128 + i) + at(127 + i), Pair::both(0.0));
+    for (int n = 1; n < 64; ++n) s = fusedMultiplyAdd(taps[n], at(i + n) + at(127 + i - n), s);
+    s.store(sub + 4 * i);
+    (centre * at(64 + i)).store(sub + 4 * i + 2);
+  }
 }
 
 void Oversampler::run(const double* in, int frames, double* sub) {
