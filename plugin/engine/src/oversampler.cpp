@@ -22,7 +22,8 @@ void Oversampler::useWidth(Width widest) {
   width_ = Width::TwoLanes;
   if (!cpuHasFma()) return;
   if (widest >= Width::FourLanes && cpuHasAvx2()) width_ = Width::FourLanes;
-  if (widest >= Width::EightLanes && cpuHasAvx512()) width_ = Width::EightLanes;
+  // The 512-bit kernel leaves the frames short of its sixteen to the AVX2 one.
+  if (widest >= Width::EightLanes && width_ == Width::FourLanes && cpuHasAvx512()) width_ = Width::EightLanes;
 }
 
 void Oversampler::buildOversamplingKernels() {

@@ -42,8 +42,9 @@ class Oversampler {
 
   double kernel_[kOversamplingTaps];
   double evenTaps_[64];
-  // Interleaved left/right inputs: the 128 before the current chunk, then the chunk.
-  double line_[2 * (kHistory + kMaxFrames)];
+  // Interleaved left/right inputs: the 128 before the current chunk, then the chunk. Aligned to the cache
+  // line so a wide load crosses into the next line as seldom as its offsets allow.
+  alignas(64) double line_[2 * (kHistory + kMaxFrames)];
   double lastLeft_ = 0.0, lastRight_ = 0.0;
   Width width_ = Width::TwoLanes;
 };
