@@ -198,7 +198,7 @@ void BM_Floor(benchmark::State& state) {
 BENCHMARK(BM_Floor)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
 
 // The oversampler alone, per input frame, in 128-frame chunks, by the widest vectors allowed: the
-// reference (FMA emulated on SSE2), AVX2 or AVX-512F with FMA, as far as the processor has them.
+// reference (FMA emulated on SSE2), AVX or AVX-512F with FMA, as far as the processor has them.
 void BM_Oversampler(benchmark::State& state) {
   Oversampler o;
   o.useWidth(static_cast<Oversampler::Width>(state.range(0)));

@@ -171,8 +171,8 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("oversampler alone, reference (no FMA): %.2f\n", timeOversampler(Oversampler::Width::TwoLanes, repetitions));
-  if (cpuHasAvx2() && cpuHasFma())
-    std::printf("oversampler alone, AVX2 and FMA:      %.2f\n", timeOversampler(Oversampler::Width::FourLanes, repetitions));
+  if (cpuHasAvx() && cpuHasFma())
+    std::printf("oversampler alone, AVX and FMA:       %.2f\n", timeOversampler(Oversampler::Width::FourLanes, repetitions));
   if (cpuHasAvx512())
     std::printf("oversampler alone, AVX-512F and FMA:  %.2f\n", timeOversampler(Oversampler::Width::EightLanes, repetitions));
   std::printf("nine-section cascade at rest, SSE2:    %.2f\n", timeChain(nullptr, repetitions));

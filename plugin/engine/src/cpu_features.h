@@ -5,6 +5,7 @@
 
 namespace lindrel {
 
+bool cpuHasAvx();
 bool cpuHasAvx2();
 bool cpuHasFma();
 bool cpuHasAvx512();  // the foundation set

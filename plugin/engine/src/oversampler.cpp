@@ -21,8 +21,8 @@ Oversampler::Oversampler() {
 void Oversampler::useWidth(Width widest) {
   width_ = Width::TwoLanes;
   if (!cpuHasFma()) return;
-  if (widest >= Width::FourLanes && cpuHasAvx2()) width_ = Width::FourLanes;
-  // The 512-bit kernel leaves the frames short of its sixteen to the AVX2 one.
+  if (widest >= Width::FourLanes && cpuHasAvx()) width_ = Width::FourLanes;
+  // The 512-bit kernel leaves the frames short of its sixteen to the 256-bit one.
   if (widest >= Width::EightLanes && width_ == Width::FourLanes && cpuHasAvx512()) width_ = Width::EightLanes;
 }
 
@@ -69,7 +69,7 @@ void Oversampler::run(const double* in, int frames, double* sub) {
     runReference(line, frames, sub);
   } else {
     const int done = width_ == Width::EightLanes ? oversampleAvx512(line, evenTaps_, kernel_[127], frames, sub) : 0;
-    oversampleAvx2(line + 2 * done, evenTaps_, kernel_[127], frames - done, sub + 4 * done);
+    oversampleAvx(line + 2 * done, evenTaps_, kernel_[127], frames - done, sub + 4 * done);
   }
   lastLeft_ = sub[4 * (frames - 1)];
   lastRight_ = sub[4 * (frames - 1) + 1];

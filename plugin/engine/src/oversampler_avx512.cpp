@@ -1,5 +1,5 @@
 // Built with AVX-512F and FMA (and, for 32-bit Windows, stack realignment); called only where the
-// processor has both. No standard header here (see oversampler_avx2.cpp).
+// processor has both. No standard header here (see oversampler_avx.cpp).
 #include "oversampler_wide.h"
 
 #if defined(__x86_64__) || defined(__i386__)

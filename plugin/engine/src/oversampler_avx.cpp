@@ -1,6 +1,6 @@
-// Built with AVX2 and FMA (and, for 32-bit Windows, stack realignment); called only where the processor
-// has both. No standard header here: an inline function instantiated in this file could be picked by the
-// linker for callers on any processor.
+// Built with AVX and FMA (and, for 32-bit Windows, stack realignment); called only where the processor
+// has both (nothing here needs AVX2). No standard header here: an inline function instantiated in this
+// file could be picked by the linker for callers on any processor.
 #include "oversampler_wide.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -37,7 +37,7 @@ constexpr int kSums = 4;
 
 }  // namespace
 
-void oversampleAvx2(const double* line, const double* evenTaps, double centre, int count, double* sub) {
+void oversampleAvx(const double* line, const double* evenTaps, double centre, int count, double* sub) {
   auto at2 = [line](int j) { return _mm256_loadu_pd(line + 2 * j); };
   const __m256d c2 = _mm256_set1_pd(centre);
   constexpr int kStep = 2 * kSums;
@@ -68,7 +68,7 @@ void oversampleAvx2(const double* line, const double* evenTaps, double centre, i
 #else
 
 namespace lindrel {
-void oversampleAvx2(const double*, const double*, double, int, double*) {}
+void oversampleAvx(const double*, const double*, double, int, double*) {}
 }  // namespace lindrel
 
 #endif
