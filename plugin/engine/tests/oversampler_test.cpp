@@ -125,6 +125,16 @@ TEST(Oversampler, MatchesTheRingFormBitForBit) {
   }
 }
 
+// The emulated reference is fifty times slower than the kernels: it must only run where FMA is missing.
+TEST(Oversampler, ChoosesTheFusedKernelsWhereTheProcessorHasThem) {
+  Oversampler o;
+  const bool fused = cpuHasAvx() && cpuHasFma();
+  EXPECT_EQ(o.width() != Oversampler::Width::TwoLanes, fused);
+  if (fused) {
+    EXPECT_EQ(o.width() == Oversampler::Width::EightLanes, cpuHasAvx512());
+  }
+}
+
 TEST(Oversampler, DcGainsAndDelay) {
   Oversampler o;
   std::vector<double> in(2 * 128, 1.0), sub(4 * 128);
