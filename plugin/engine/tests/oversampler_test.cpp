@@ -30,6 +30,15 @@ __attribute__((target("fma"))) double instructionFma(double a, double b, double 
   return _mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(a), _mm_set_sd(b), _mm_set_sd(c)));
 }
 
+// Both emulations, one lane and two, against the instruction; the second lane takes the negated b and c.
+bool givesTheInstructionsBits(double a, double b, double c) {
+  const double want[2] = {instructionFma(a, b, c), instructionFma(a, -b, -c)};
+  double lanes[2];
+  fusedMultiplyAdd(splitFactor(a), Pair::of(b, -b), Pair::of(c, -c)).store(lanes);
+  const double one = fusedMultiplyAdd(a, b, c);
+  return std::memcmp(&want[0], &one, sizeof one) == 0 && std::memcmp(want, lanes, sizeof lanes) == 0;
+}
+
 // The plain-arithmetic emulation against the instruction: cases where rounding the product first, or
 // rounding twice through a wider format, gives another last bit; signed zeros, cancellation, infinities;
 // then random operands over a wide range of magnitudes.
@@ -52,10 +61,7 @@ TEST(FusedMultiplyAdd, GivesTheBitsOfTheInstruction) {
       {2.0, 3.0, -inf},
       {0.634, 1.5, 1e300},
   };
-  for (const auto& c : cases) {
-    const double want = instructionFma(c[0], c[1], c[2]), got = fusedMultiplyAdd(c[0], c[1], c[2]);
-    EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << c[0] << " " << c[1] << " " << c[2] << ": " << got;
-  }
+  for (const auto& c : cases) EXPECT_TRUE(givesTheInstructionsBits(c[0], c[1], c[2])) << c[0] << " " << c[1] << " " << c[2];
   std::mt19937_64 rng(11);
   std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
   std::uniform_int_distribution<int> exponent(-60, 60);
@@ -63,8 +69,7 @@ TEST(FusedMultiplyAdd, GivesTheBitsOfTheInstruction) {
   for (int i = 0; i < 400000; ++i) {
     const double a = std::ldexp(mantissa(rng), exponent(rng) / 4), b = std::ldexp(mantissa(rng), exponent(rng) / 4);
     const double c = std::ldexp(mantissa(rng), exponent(rng));
-    const double want = instructionFma(a, b, c), got = fusedMultiplyAdd(a, b, c);
-    if (std::memcmp(&want, &got, sizeof want) != 0 && ++differ <= 5) ADD_FAILURE() << a << " " << b << " " << c;
+    if (!givesTheInstructionsBits(a, b, c) && ++differ <= 5) ADD_FAILURE() << a << " " << b << " " << c;
   }
   // Products of two 27-bit mantissas end half a unit beyond double precision, and a tiny c decides the
   // direction: rounding the low parts to nearest would give a tie and the wrong neighbour.
@@ -76,8 +81,7 @@ TEST(FusedMultiplyAdd, GivesTheBitsOfTheInstruction) {
     int e;
     std::frexp(a * b, &e);
     const double c = std::ldexp(mantissa(rng), e - below(rng));
-    const double want = instructionFma(a, b, c), got = fusedMultiplyAdd(a, b, c);
-    if (std::memcmp(&want, &got, sizeof want) != 0 && ++differ <= 5) ADD_FAILURE() << a << " " << b << " " << c;
+    if (!givesTheInstructionsBits(a, b, c) && ++differ <= 5) ADD_FAILURE() << a << " " << b << " " << c;
   }
   EXPECT_EQ(differ, 0);
 }
