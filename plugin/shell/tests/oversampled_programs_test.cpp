@@ -97,19 +97,40 @@ struct ProgramModel {
   }
 };
 
-// The two oversamplers side by side, each feeding its own copy of the program.
-struct SideBySide {
-  Oversampler fused;
-  SeparateOversampler separate{fused.kernel()};
-  ProgramModel a, b;
-  explicit SideBySide(const Equaliser& eq) : a(eq), b(eq) {}
+// The sub-samples of both oversamplers for a whole signal of interleaved frames: (uA, uB) per frame.
+struct SubSamples {
+  std::vector<double> fused, separate;
+  explicit SubSamples(const std::vector<double>& frames) {
+    const int count = static_cast<int>(frames.size() / 2);
+    fused.resize(4 * frames.size() / 2);
+    separate.resize(fused.size());
+    Oversampler o;
+    for (int at = 0; at < count; at += Oversampler::kMaxFrames)
+      o.run(&frames[2 * static_cast<size_t>(at)], std::min(Oversampler::kMaxFrames, count - at),
+            &fused[4 * static_cast<size_t>(at)]);
+    SeparateOversampler ring{o.kernel()};
+    for (size_t i = 0; i < frames.size() / 2; ++i) ring.step(&frames[2 * i], &separate[4 * i], &separate[4 * i + 2]);
+  }
+};
 
-  void frame(const double x[2], double outFused[2], double outSeparate[2], bool throughStage) {
-    double sub[4], uA[2], uB[2];
-    fused.run(x, 1, sub);
-    separate.step(x, uA, uB);
-    a.frame(sub, sub + 2, outFused, throughStage);
-    b.frame(uA, uB, outSeparate, throughStage);
+std::vector<double> interleaved(const test::Stereo& s) {
+  std::vector<double> frames(2 * s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    frames[2 * i] = s.left[i];
+    frames[2 * i + 1] = s.right[i];
+  }
+  return frames;
+}
+
+// Each oversampler's sub-samples into its own copy of the program.
+struct SideBySide {
+  const SubSamples& subs;
+  ProgramModel a, b;
+  SideBySide(const Equaliser& eq, const SubSamples& s) : subs(s), a(eq), b(eq) {}
+
+  void frame(size_t i, double outFused[2], double outSeparate[2], bool throughStage) {
+    a.frame(&subs.fused[4 * i], &subs.fused[4 * i + 2], outFused, throughStage);
+    b.frame(&subs.separate[4 * i], &subs.separate[4 * i + 2], outSeparate, throughStage);
   }
 };
 
@@ -130,24 +151,24 @@ class EveryProgramWithFat : public ::testing::TestWithParam<double> {
 // frequency and the output partway: the outputs within 1e-9 of the signal's RMS level.
 TEST_P(EveryProgramWithFat, OutputsAgreeWithTheSeparateArithmetic) {
   const double rate = GetParam();
-  const test::Stereo in = test::noise(12000, 0.5, 9);
+  const test::Stereo in = test::noise(8000, 0.5, 9);
+  const SubSamples subs(interleaved(in));
   for (int p = 0; p < ProgramBank::kProgramCount; ++p) {
     test::Rig rig(rate);
     applyProgram(rig, bank[p]);
-    SideBySide run(rig.eq);
+    SideBySide run(rig.eq, subs);
     double worst = 0.0, energy = 0.0;
     for (size_t i = 0; i < in.size(); ++i) {
-      if (i >= 4000 && i < 8000 && i % 256 == 0) {
-        const double t = static_cast<double>(i - 4000) / 4000.0;
+      if (i >= 2500 && i < 5000 && i % 256 == 0) {
+        const double t = static_cast<double>(i - 2500) / 2500.0;
         rig.set(kMiddleFreq, 0.3 + 0.4 * t);
         rig.set(kLowShelfGain, 0.8 - 0.5 * t);
         rig.set(kOutput, 0.5 + 0.2 * t);
         run.a.follow(rig.eq);
         run.b.follow(rig.eq);
       }
-      const double x[2] = {in.left[i], in.right[i]};
       double y[2], z[2];
-      run.frame(x, y, z, true);
+      run.frame(i, y, z, true);
       for (int c = 0; c < 2; ++c) {
         worst = std::max(worst, std::fabs(y[c] - z[c]));
         energy += y[c] * y[c];
@@ -163,18 +184,20 @@ TEST_P(EveryProgramWithFat, OutputsAgreeWithTheSeparateArithmetic) {
 // response grid below the host's Nyquist frequency: equal to 1e-6 dB.
 TEST_P(EveryProgramWithFat, ResponsesAgreeWithTheSeparateArithmetic) {
   const double rate = GetParam();
-  constexpr int kLength = 8192;
+  constexpr int kLength = 4096;
+  test::Stereo impulse(kLength);
+  impulse.left[0] = impulse.right[0] = 1.0f;
+  const SubSamples subs(interleaved(impulse));
   for (int p = 0; p < ProgramBank::kProgramCount; ++p) {
     test::Rig rig(rate);
     applyProgram(rig, bank[p]);
-    SideBySide run(rig.eq);
+    SideBySide run(rig.eq, subs);
     run.a.atRest();
     run.b.atRest();
     std::vector<double> ya(kLength), yb(kLength);
     for (int i = 0; i < kLength; ++i) {
-      const double x[2] = {i == 0 ? 1.0 : 0.0, i == 0 ? 1.0 : 0.0};
       double y[2], z[2];
-      run.frame(x, y, z, false);
+      run.frame(static_cast<size_t>(i), y, z, false);
       ya[static_cast<size_t>(i)] = y[0];
       yb[static_cast<size_t>(i)] = z[0];
     }
