@@ -125,7 +125,9 @@ void BM_PowerOff(benchmark::State& s) { runEngine(s, Setup::PowerOff, false, 0, 
 void BM_BandsOff(benchmark::State& s) { runEngine(s, Setup::BandsOff, false, 0, false); }
 void BM_AllBands(benchmark::State& s) { runEngine(s, Setup::AllBands, false, 0, false); }
 void BM_AllBandsFat(benchmark::State& s) { runEngine(s, Setup::AllBands, true, 0, false); }
-// The same on the SSE2 kernels alone, for comparison where wider vectors are available.
+// The same on the SSE2 kernels alone, for comparison where wider vectors are available. With FAT on
+// that includes the oversampler's reference, which emulates the fused multiply-add: the path of
+// processors without FMA.
 void BM_AllBandsSse2(benchmark::State& s) { runEngine(s, Setup::AllBands, false, 0, false, Moving::Nothing, false); }
 void BM_AllBandsFatSse2(benchmark::State& s) { runEngine(s, Setup::AllBands, true, 0, false, Moving::Nothing, false); }
 void BM_AllBandsMode(benchmark::State& s) { runEngine(s, Setup::AllBands, false, static_cast<int>(s.range(1)), false); }
@@ -195,8 +197,8 @@ void BM_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_Floor)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
 
-// The oversampler alone, per input frame, in 128-frame chunks, by the widest vectors allowed: two
-// (SSE2), four (AVX2) or eight lanes (AVX-512), as far as the processor has them.
+// The oversampler alone, per input frame, in 128-frame chunks, by the widest vectors allowed: the
+// reference (FMA emulated on SSE2), AVX or AVX-512F with FMA, as far as the processor has them.
 void BM_Oversampler(benchmark::State& state) {
   Oversampler o;
   o.useWidth(static_cast<Oversampler::Width>(state.range(0)));

@@ -1,7 +1,8 @@
 // A small timing host for builds without Google Benchmark (the Windows DLL's engine under Wine): the
 // engine with all seven bands on at 44100 Hz, block 512, oversampling off and on, on SSE2 and on the
 // widest vectors here, and the nine-section stereo cascade alone at each vector width this processor
-// has. Fastest of several repetitions, in nanoseconds per stereo frame. Run by hand; the same source
+// has, and the oversampler alone at each width. Output hashes show whether two builds give the same
+// bits. Fastest of several repetitions, in nanoseconds per stereo frame. Run by hand; the same source
 // builds natively for the side-by-side.
 //   engine_timing [repetitions]
 
@@ -17,6 +18,7 @@
 
 #include "cpu_features.h"
 #include "engine/equaliser.h"
+#include "engine/oversampler.h"
 #include "section_chain.h"
 
 namespace {
@@ -124,6 +126,31 @@ double timeChain(FullSteps wide, int repetitions) {
   });
 }
 
+// The oversampler alone in 128-frame chunks, at one width.
+double timeOversampler(Oversampler::Width width, int repetitions) {
+  Oversampler o;
+  o.useWidth(width);
+  std::vector<float> in = noise(4);
+  std::vector<double> frames(2 * Oversampler::kMaxFrames), sub(4 * Oversampler::kMaxFrames);
+  for (size_t i = 0; i < frames.size(); ++i) frames[i] = in[i];
+  const int chunks = width == Oversampler::Width::TwoLanes ? 40 : 2000;
+  return fastestNsPerFrame(repetitions, chunks, [&](int) {
+    o.run(frames.data(), Oversampler::kMaxFrames, sub.data());
+  }) * kBlock / Oversampler::kMaxFrames;
+}
+
+// The taps' bits: they come from the C library's sin and cos.
+std::uint64_t kernelHash() {
+  Oversampler o;
+  std::uint64_t hash = 14695981039346656037ull;
+  for (int i = 0; i < kOversamplingTaps; ++i) {
+    std::uint64_t bits;
+    std::memcpy(&bits, o.kernel() + i, sizeof bits);
+    hash = (hash ^ bits) * 1099511628211ull;
+  }
+  return hash;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,14 +158,23 @@ int main(int argc, char** argv) {
   std::printf("%d-bit build, AVX2 %s, AVX-512F %s; ns per stereo frame, block %d, fastest of %d\n",
               static_cast<int>(8 * sizeof(void*)), cpuHasAvx2() ? "yes" : "no", cpuHasAvx512() ? "yes" : "no", kBlock,
               repetitions);
+  std::printf("oversampling kernel hash %016llx\n", static_cast<unsigned long long>(kernelHash()));
   for (bool fat : {false, true}) {
     std::uint64_t check = 0;
     const double ns = timeEngine(fat, false, repetitions, &check);
     std::printf("engine, all seven bands, FAT %s, SSE2:           %.2f (output hash %016llx)\n", fat ? "on " : "off", ns,
                 static_cast<unsigned long long>(check));
-    if (cpuHasAvx2())
-      std::printf("engine, all seven bands, FAT %s, widest vectors: %.2f\n", fat ? "on " : "off", timeEngine(fat, true, repetitions));
+    if (cpuHasAvx2()) {
+      const double wide = timeEngine(fat, true, repetitions, &check);
+      std::printf("engine, all seven bands, FAT %s, widest vectors: %.2f (output hash %016llx)\n", fat ? "on " : "off",
+                  wide, static_cast<unsigned long long>(check));
+    }
   }
+  std::printf("oversampler alone, reference (no FMA): %.2f\n", timeOversampler(Oversampler::Width::TwoLanes, repetitions));
+  if (cpuHasAvx() && cpuHasFma())
+    std::printf("oversampler alone, AVX and FMA:       %.2f\n", timeOversampler(Oversampler::Width::FourLanes, repetitions));
+  if (cpuHasAvx512())
+    std::printf("oversampler alone, AVX-512F and FMA:  %.2f\n", timeOversampler(Oversampler::Width::EightLanes, repetitions));
   std::printf("nine-section cascade at rest, SSE2:    %.2f\n", timeChain(nullptr, repetitions));
   if (cpuHasAvx2()) std::printf("nine-section cascade at rest, AVX2:    %.2f\n", timeChain(fullStepsAvx2, repetitions));
   if (cpuHasAvx512())

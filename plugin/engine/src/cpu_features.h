@@ -5,7 +5,9 @@
 
 namespace lindrel {
 
+bool cpuHasAvx();
 bool cpuHasAvx2();
+bool cpuHasFma();
 bool cpuHasAvx512();  // the foundation set
 
 }  // namespace lindrel

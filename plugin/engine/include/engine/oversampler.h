@@ -4,7 +4,8 @@
 // The classic form writes each input into a 256-entry ring, stuffs a zero after it and reads the
 // even taps around the ring. Every tap at an even, non-zero distance from the centre is zero, so the
 // stuffed zeros are never read: the ring holds exactly the last 128 inputs, which is what the history
-// here keeps, in time order. The sums are the same terms added in the same order (n = 0 to 63).
+// here keeps, in time order. Each sum takes the same terms in the same order (n = 0 to 63), each
+// symmetric pair added first and then multiplied and added in one rounding (a fused multiply-add).
 
 namespace lindrel {
 
@@ -29,16 +30,21 @@ class Oversampler {
   void clear();
   bool stateFinite() const;
 
-  // The widest vectors to use, as far as the processor has them (the default: the widest it has);
-  // TwoLanes is the SSE2 reference path. All give the same bits.
+  // The widest vectors to use, as far as the processor has them and FMA (the default: the widest it
+  // has). TwoLanes is the reference, which computes the fused multiply-adds from plain arithmetic: the
+  // path of processors without FMA, and slow. All give the same bits.
   enum class Width { TwoLanes, FourLanes, EightLanes };
   void useWidth(Width widest);
+  Width width() const { return width_; }
 
  private:
+  void runReference(const double* line, int frames, double* sub) const;
+
   double kernel_[kOversamplingTaps];
   double evenTaps_[64];
-  // Interleaved left/right inputs: the 128 before the current chunk, then the chunk.
-  double line_[2 * (kHistory + kMaxFrames)];
+  // Interleaved left/right inputs: the 128 before the current chunk, then the chunk. Aligned to the cache
+  // line so a wide load crosses into the next line as seldom as its offsets allow.
+  alignas(64) double line_[2 * (kHistory + kMaxFrames)];
   double lastLeft_ = 0.0, lastRight_ = 0.0;
   Width width_ = Width::TwoLanes;
 };

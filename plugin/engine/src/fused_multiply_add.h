@@ -1,0 +1,114 @@
+#pragma once
+// a x b + c rounded once, from plain double arithmetic: the bits of a fused multiply-add instruction,
+// for processors without one. std::fma is no substitute: 32-bit mingw-w64 computes it in x87 extended
+// precision and rounds twice. The product is split exactly (Veltkamp and Dekker), the low parts are
+// summed with rounding to odd and the last addition rounds to nearest (Boldo and Melquiond), which is
+// exact while nothing overflows or comes near the denormal range: audio samples and kernel taps stay far
+// from both. Compile without contraction, or the exact steps stop being exact.
+
+#include <cstdint>
+#include <cstring>
+
+#include "sample_pair.h"
+
+namespace lindrel {
+
+namespace fma_detail {
+
+inline void twoSum(double a, double b, double& s, double& e) {
+  s = a + b;
+  const double bb = s - a;
+  e = (a - (s - bb)) + (b - bb);
+}
+
+inline void twoProduct(double a, double b, double& p, double& e) {
+  constexpr double kSplit = 134217729.0;  // 2^27 + 1
+  const double ta = kSplit * a, tb = kSplit * b;
+  const double ah = ta - (ta - a), bh = tb - (tb - b);
+  const double al = a - ah, bl = b - bh;
+  p = a * b;
+  e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
+// a + b rounded to the neighbour with an odd last bit where the sum is not exact.
+inline double addRoundedToOdd(double a, double b) {
+  double s, e;
+  twoSum(a, b, s, e);
+  if (e == 0.0) return s;
+  std::uint64_t bits;
+  std::memcpy(&bits, &s, sizeof bits);
+  if (bits & 1u) return s;
+  bits += (e > 0.0) == (s > 0.0) ? 1 : static_cast<std::uint64_t>(-1);
+  std::memcpy(&s, &bits, sizeof s);
+  return s;
+}
+
+}  // namespace fma_detail
+
+inline double fusedMultiplyAdd(double a, double b, double c) {
+  double uh, ul, th, tl;
+  fma_detail::twoProduct(a, b, uh, ul);
+  // Infinities and not-a-numbers: the plain expression gives what the instruction gives.
+  if (!(uh - uh == 0.0) || !(c - c == 0.0)) return uh + c;
+  fma_detail::twoSum(c, uh, th, tl);
+  const double z = th + fma_detail::addRoundedToOdd(tl, ul);
+  // An exact zero takes the sign rule of the exact sum, which the rounded parts can lose.
+  return z == 0.0 ? uh + c : z;
+}
+
+// A factor used for many products, split once.
+struct SplitFactor {
+  Pair whole, high, low;
+};
+
+inline SplitFactor splitFactor(double a) {
+  constexpr double kSplit = 134217729.0;
+  const double t = kSplit * a, high = t - (t - a);
+  return {Pair::both(a), Pair::both(high), Pair::both(a - high)};
+}
+
+#if defined(__SSE2__)
+
+// fusedMultiplyAdd on both lanes, step for step, without branches.
+inline Pair fusedMultiplyAdd(const SplitFactor& a, Pair b, Pair c) {
+  const __m128d kSplit = _mm_set1_pd(134217729.0);
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d tb = _mm_mul_pd(kSplit, b.v);
+  const __m128d bh = _mm_sub_pd(tb, _mm_sub_pd(tb, b.v)), bl = _mm_sub_pd(b.v, bh);
+  const __m128d uh = _mm_mul_pd(a.whole.v, b.v);
+  const __m128d ul = _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_sub_pd(_mm_mul_pd(a.high.v, bh), uh), _mm_mul_pd(a.high.v, bl)),
+                                           _mm_mul_pd(a.low.v, bh)),
+                                _mm_mul_pd(a.low.v, bl));
+  auto twoSum = [](__m128d x, __m128d y, __m128d& e) {
+    const __m128d sum = _mm_add_pd(x, y), yy = _mm_sub_pd(sum, x);
+    e = _mm_add_pd(_mm_sub_pd(x, _mm_sub_pd(sum, yy)), _mm_sub_pd(y, yy));
+    return sum;
+  };
+  __m128d tl, e;
+  const __m128d th = twoSum(c.v, uh, tl);
+  const __m128d s = twoSum(tl, ul, e);
+  // Rounded to odd: an inexact sum with an even last bit moves one step toward the error.
+  const __m128i bits = _mm_castpd_si128(s);
+  const __m128i one = _mm_set1_epi64x(1);
+  const __m128i even = _mm_sub_epi64(_mm_and_si128(bits, one), one);  // all ones where the last bit is 0
+  const __m128i inexact = _mm_castpd_si128(_mm_cmpneq_pd(e, zero));
+  const __m128i towardZero = _mm_srli_epi64(_mm_xor_si128(bits, _mm_castpd_si128(e)), 63);
+  const __m128i step = _mm_sub_epi64(one, _mm_slli_epi64(towardZero, 1));  // +1 away from zero, -1 toward it
+  const __m128d v = _mm_castsi128_pd(_mm_add_epi64(bits, _mm_and_si128(step, _mm_and_si128(even, inexact))));
+  const __m128d z = _mm_add_pd(th, v);
+  const __m128d plain = _mm_add_pd(uh, c.v);
+  // The plain sum where the result is an exact zero or an operand is not finite (see above).
+  const __m128d finite = _mm_and_pd(_mm_cmpeq_pd(_mm_sub_pd(uh, uh), zero), _mm_cmpeq_pd(_mm_sub_pd(c.v, c.v), zero));
+  const __m128d usePlain = _mm_or_pd(_mm_cmpeq_pd(z, zero), _mm_andnot_pd(finite, _mm_castsi128_pd(_mm_set1_epi64x(-1))));
+  return {_mm_or_pd(_mm_and_pd(usePlain, plain), _mm_andnot_pd(usePlain, z))};
+}
+
+#else
+
+inline Pair fusedMultiplyAdd(const SplitFactor& a, Pair b, Pair c) {
+  return {fusedMultiplyAdd(a.whole.l, b.l, c.l), fusedMultiplyAdd(a.whole.r, b.r, c.r)};
+}
+
+#endif
+
+}  // namespace lindrel
