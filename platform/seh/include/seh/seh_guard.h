@@ -10,8 +10,9 @@
 namespace seh {
 
 // True when call(context) returned normally; false when a structured exception (an access
-// violation, a division by zero, a raised exception) ended it. Our own C++ exceptions are not
-// structured exceptions to the guard: a catch inside the call gets them as usual.
+// violation, a division by zero, a raised exception) ended it. Our own (GCC's) C++ exceptions are
+// left to the C++ rules: a catch inside the call gets them, and one that leaves the call is never
+// turned into false.
 bool runGuarded(void (*call)(void* context), void* context);
 
 // The same for a callable object: runGuarded([&] { ... }).
