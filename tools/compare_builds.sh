@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The same input through the plug-in file of each build: the Linux .so, the 32-bit DLL under 32-bit
+# Wine and the 64-bit DLL under 64-bit Wine. Passes when every output equals the Linux one or differs
+# from it by at most one float step per sample.
+#   compare_builds.sh LINUX_BUILD WINDOWS_BUILD...     e.g. build/linux build/win32 build/win64
+# The outputs stay in LINUX_BUILD/cross_build_audio/ for a closer look.
+#
+# Why one step and not zero: the audio arithmetic is the same IEEE double arithmetic in every build
+# (SSE2, no fused multiply-add), but the DLLs take pow, sin and cos from mingw-w64's own maths
+# library, linked in statically, and the .so from glibc. Neither pow is correctly rounded for every
+# argument: in the knob laws and the filter design a few results differ by one unit in the last place
+# of a double (the LowMid frequency at mid travel is 250 Hz exactly in the DLLs and 250 Hz plus one
+# step in the .so), which now and then moves a float output sample by one rounding step.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+if [ $# -lt 2 ]; then
+  echo "usage: compare_builds.sh LINUX_BUILD WINDOWS_BUILD..." >&2
+  exit 2
+fi
+bound=1
+linux=$1; shift
+render=$linux/plugin/shell/cross_build_render
+out=$PWD/$linux/cross_build_audio
+mkdir -p "$out"
+rm -f "$out"/*.raw
+if [ ! -x "$render" ]; then
+  echo "compare_builds: $render is not built" >&2
+  exit 2
+fi
+"$render" render "$linux/plugin/shell/Orvik_Lindrel.so" "$out/$(basename "$linux").raw" || exit 2
+outputs=("$out/$(basename "$linux").raw")
+for build in "$@"; do
+  dir=$build/plugin/shell
+  if [ ! -f "$dir/cross_build_render.exe" ] || [ ! -f "$dir/Orvik_Lindrel.dll" ]; then
+    echo "compare_builds: $dir has no cross_build_render.exe or Orvik_Lindrel.dll" >&2
+    exit 2
+  fi
+  # From the DLL's own folder, where LoadLibrary looks first; each build tree has its own prefix.
+  (cd "$dir" && bash "$OLDPWD/cmake/wine-run.sh" ./cross_build_render.exe render Orvik_Lindrel.dll \
+    "$out/$(basename "$build").raw") || exit 2
+  outputs+=("$out/$(basename "$build").raw")
+done
+cd "$out" || exit 2
+outputs=("${outputs[@]##*/}")
+"$OLDPWD/$render" compare "$bound" "${outputs[@]}"
+status=$?
+# The Windows builds against each other as well.
+if [ $status -ne 2 ] && [ ${#outputs[@]} -gt 2 ]; then
+  "$OLDPWD/$render" compare "$bound" "${outputs[@]:1}" || status=$(( $? > status ? $? : status ))
+fi
+exit $status
