@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -105,6 +106,37 @@ TEST(SehGuard, ExceptionsTheCalleeHandlesItselfDoNotReachTheGuard) {
   EXPECT_EQ(handled, 2);
 }
 
+#if defined(__x86_64__)
+// On x86_64 GCC's own C++ exceptions are structured exceptions too: one that leaves the guarded
+// call keeps the C++ rules (cleanups run, the caller's catch gets it) instead of being unwound as a fault.
+struct CountsDestruction {
+  int* count;
+  ~CountsDestruction() { ++*count; }
+};
+[[gnu::noinline]] void throwPast(int* destroyed) {
+  CountsDestruction probe{destroyed};
+  throw std::runtime_error("past the guard");
+}
+
+TEST(SehGuard, ACppExceptionLeavingTheCallReachesTheCallersCatch) {
+  int destroyed = 0;
+  bool returned = false;
+  std::string caught;
+  try {
+    seh::runGuarded([&] { throwPast(&destroyed); });
+    returned = true;
+  } catch (const std::runtime_error& e) {
+    caught = e.what();  // the exception object itself, not only the catch clause, must be intact
+  }
+  EXPECT_FALSE(returned);
+  EXPECT_EQ(caught, "past the guard");
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_FALSE(seh::runGuarded([] { writeThroughNull(); }));
+}
+#endif
+
+#if defined(__i386__)
+// i686 only: x86_64 has no exception list on the stack.
 TEST(SehGuard, TheThreadsExceptionListIsRestored) {
   const auto head = [] {
     void* first = nullptr;
@@ -117,5 +149,6 @@ TEST(SehGuard, TheThreadsExceptionListIsRestored) {
   EXPECT_FALSE(seh::runGuarded([] { writeThroughNull(); }));
   EXPECT_EQ(head(), before);
 }
+#endif
 
 }  // namespace

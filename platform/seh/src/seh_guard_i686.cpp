@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #if !defined(__i386__)
-#error "seh::runGuarded: only the i686 frame-based form exists; x86_64 needs the table-based one"
+#error "seh::runGuarded: this is the i686 frame-based form"
 #endif
 
 namespace {
