@@ -14,7 +14,9 @@ if [ "${DXRENDER_NO_BUILD:-0}" != 1 ]; then
   cmake --build "$build" -j "${DXRENDER_JOBS:-$(nproc)}" --target sparlink Orvik_Lindrel dxrender >/dev/null
 fi
 
-export WINEPREFIX="$build/dxrender-prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# The prefix is made for the build's architecture: a 64-bit adapter registers with the 64-bit regsvr32.
+arch=$(bash "$root/cmake/wine-run.sh" --arch-of "$build/adapter/sparlink.dll")
+export WINEPREFIX="$build/dxrender-prefix" WINEARCH=$arch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w
