@@ -8,7 +8,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${DXRENDER_BUILD:-$root/build/win32}")
 cd "$root"
-[ -f "$build/CMakeCache.txt" ] || cmake --preset win32 -B "$build" >/dev/null
+preset=win32
+[ "$(basename "$build")" = win64 ] && preset=win64
+[ -f "$build/CMakeCache.txt" ] || cmake --preset "$preset" -B "$build" >/dev/null
 # DXRENDER_NO_BUILD=1: the build tree is up to date already (the tests run it so).
 if [ "${DXRENDER_NO_BUILD:-0}" != 1 ]; then
   cmake --build "$build" -j "${DXRENDER_JOBS:-$(nproc)}" --target sparlink Orvik_Lindrel dxrender >/dev/null
