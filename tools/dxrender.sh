@@ -8,13 +8,17 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${DXRENDER_BUILD:-$root/build/win32}")
 cd "$root"
-[ -f "$build/CMakeCache.txt" ] || cmake --preset win32 -B "$build" >/dev/null
+preset=win32
+[ "$(basename "$build")" = win64 ] && preset=win64
+[ -f "$build/CMakeCache.txt" ] || cmake --preset "$preset" -B "$build" >/dev/null
 # DXRENDER_NO_BUILD=1: the build tree is up to date already (the tests run it so).
 if [ "${DXRENDER_NO_BUILD:-0}" != 1 ]; then
   cmake --build "$build" -j "${DXRENDER_JOBS:-$(nproc)}" --target sparlink Orvik_Lindrel dxrender >/dev/null
 fi
 
-export WINEPREFIX="$build/dxrender-prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# The prefix is made for the build's architecture: a 64-bit adapter registers with the 64-bit regsvr32.
+arch=$(bash "$root/cmake/wine-run.sh" --arch-of "$build/adapter/sparlink.dll")
+export WINEPREFIX="$build/dxrender-prefix" WINEARCH=$arch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up the machine (first run), then builds and runs every test of both configurations.
+# Sets up the machine (first run), then builds and runs every test of every configuration.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh || exit 1
@@ -8,7 +8,7 @@ build_configure_args=(-DLINDREL_WERROR=ON)
 
 jobs=$(nproc)
 passed=0; failed=0; status=0
-for preset in linux win32; do
+for preset in linux win32 win64; do
   echo "== $preset: configure and build"
   mkdir -p build
   if ! build_preset "$preset" "$jobs" "build/$preset-build.log"; then
@@ -42,15 +42,18 @@ for preset in linux-asan linux-tsan; do
   bad=$(sed -nE 's/.*passed, ([0-9]+) tests failed.*/\1/p' <<<"$line")
   passed=$((passed + ${total:-0} - ${bad:-0})); failed=$((failed + ${bad:-0}))
 done
-# The Linux tool hands the Windows plug-in to lindrel.exe under Wine, as a user runs it.
-dll=build/win32/plugin/shell/Orvik_Lindrel.dll
-if [ -x build/linux/tools/lindrel/lindrel ] && [ -f "$dll" ]; then
-  echo "== lindrel validate --plugin $dll (through Wine)"
-  if WINEPREFIX="$PWD/build/win32/wineprefix" build/linux/tools/lindrel/lindrel validate --plugin "$dll" --only texts; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1)); status=1
+# The Linux tool hands each Windows plug-in to the lindrel.exe of its build under Wine, as a user runs it.
+for preset in win32 win64; do
+  dll=build/$preset/plugin/shell/Orvik_Lindrel.dll
+  if [ -x build/linux/tools/lindrel/lindrel ] && [ -f "$dll" ]; then
+    echo "== lindrel validate --plugin $dll (through Wine)"
+    if WINEPREFIX="$PWD/build/$preset/wineprefix" WINEARCH=$preset \
+        build/linux/tools/lindrel/lindrel validate --plugin "$dll" --only texts; then
+      passed=$((passed + 1))
+    else
+      failed=$((failed + 1)); status=1
+    fi
   fi
-fi
+done
 echo "tests: $passed passed, $failed failed"
 exit $status

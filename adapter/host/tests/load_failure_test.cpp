@@ -51,6 +51,7 @@ TEST_F(LoadFailure, ALibraryWithoutAUsableEffectIsNamedInAMessageBox) {
       {"no entry point", hosttest::copyInto(folder, TEST_PLUGIN_NO_ENTRY)},
       {"no effect", hosttest::copyInto(folder, TEST_PLUGIN_NO_EFFECT)},
       {"wrong magic", hosttest::copyInto(folder, TEST_PLUGIN_WRONG_MAGIC)},
+      {"other architecture", hosttest::copyInto(folder, TEST_PLUGIN_OTHER_ARCH)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -74,6 +74,38 @@ TEST(ComServer, AnEmptyListGivesBothBoxesInTurn) {
   FreeLibrary(module);
 }
 
+TEST(ComServer, APluginLibraryOfTheOtherArchitectureBesideItGivesTheLoadFailureBox) {
+  // Installed as a user would by mistake: this build's adapter with the other build's plug-in.
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const std::string folder = std::string(temp) + "sparlink-other-arch-" + std::to_string(GetCurrentProcessId()) + "\\";
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  const std::string adapterCopy = folder + "sparlink.dll";
+  const std::string pluginCopy = folder + "Orvik_Lindrel.dll";
+  ASSERT_TRUE(CopyFileA(servertest::windowsPath(SPARLINK_DLL).c_str(), adapterCopy.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA(servertest::windowsPath(TEST_PLUGIN_OTHER_ARCH).c_str(), pluginCopy.c_str(), FALSE));
+
+  HMODULE module = LoadLibraryA(adapterCopy.c_str());
+  ASSERT_NE(module, nullptr);
+  IClassFactory* factory = nullptr;
+  ASSERT_EQ(classObjectEntry(module)(kFilterClsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+  realwindow::DialogWatcher watcher({.title = "Sparlink Bridge Error", .button = "OK"});
+  IBaseFilter* filter = nullptr;
+  EXPECT_EQ(factory->CreateInstance(nullptr, IID_IBaseFilter, reinterpret_cast<void**>(&filter)), S_OK);
+  const realwindow::DialogReport report = watcher.wait();
+  EXPECT_EQ(report.error, "");
+  EXPECT_EQ(report.texts, (servertest::Texts{"The following VST plug-in failed to load:-  " + pluginCopy, "OK"}));
+  // Nothing of the other architecture was mapped, and the filter is still there to pass audio on.
+  EXPECT_EQ(GetModuleHandleA(pluginCopy.c_str()), nullptr);
+  ASSERT_NE(filter, nullptr);
+  filter->Release();
+  factory->Release();
+  FreeLibrary(module);
+  DeleteFileA(pluginCopy.c_str());
+  DeleteFileA(adapterCopy.c_str());
+  RemoveDirectoryA(folder.c_str());
+}
+
 class RegisteredFilter : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {

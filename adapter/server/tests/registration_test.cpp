@@ -147,6 +147,24 @@ TEST_F(Registration, WritesTheClassKeysAndTheFilterMappersEntry) {
   EXPECT_FALSE(offered(L"Orvik Lindrel DX", MERIT_DO_NOT_USE + 1));
 }
 
+#if defined(_WIN64)
+TEST_F(Registration, LandsInThe64BitRegistryViewOnly) {
+  // 32-bit hosts read the other view: they must not find a DLL they cannot load.
+  ASSERT_EQ(registerSilently(SPARLINK_DLL), 0u);
+  const auto inView = [](const std::string& path, REGSAM view) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+  };
+  for (const std::string& path : {classKey(kFilterClsid), classKey(kPageClsid), mapperKey(kFilterClsid)}) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(inView(path, KEY_WOW64_64KEY));
+    EXPECT_FALSE(inView(path, KEY_WOW64_32KEY));
+  }
+}
+#endif
+
 TEST_F(Registration, TwiceGivesTheSameContentAndUnregisteringRemovesIt) {
   ASSERT_EQ(registerSilently(SPARLINK_DLL), 0u);
   const Tree filter = servertest::readTree(HKEY_CLASSES_ROOT, classKey(kFilterClsid));

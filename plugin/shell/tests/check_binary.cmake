@@ -1,6 +1,7 @@
 # Checks a built library: it exports exactly the expected names (by default a plug-in's main
 # and VSTPluginMain) and, for a DLL, imports only from system DLLs. Run with
-# -D TOOL=<nm for so, objdump for dll> -D FILE=<library> -D KIND=<so|dll> [-D EXPORTS=<sorted names>].
+# -D TOOL=<nm for so, objdump for dll> -D FILE=<library> -D KIND=<so|dll> [-D EXPORTS=<sorted names>]
+# [-D FORMAT=<objdump's object format of a DLL: pei-i386 or pei-x86-64>].
 cmake_minimum_required(VERSION 3.25)
 
 if(KIND STREQUAL "so")
@@ -11,6 +12,10 @@ endif()
 execute_process(COMMAND ${TOOL} ${args} ${FILE} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "${TOOL} failed on ${FILE}")
+endif()
+if(KIND STREQUAL "dll" AND FORMAT AND NOT listing MATCHES "file format ${FORMAT}\n")
+  string(REGEX MATCH "file format [^\n]*" found "${listing}")
+  message(FATAL_ERROR "${FILE}: '${found}', expected 'file format ${FORMAT}'")
 endif()
 string(REPLACE "\n" ";" lines "${listing}")
 

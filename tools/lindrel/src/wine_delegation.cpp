@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,19 @@ bool isWindowsLibrary(const std::string& path) {
 }
 
 bool fileExists(const std::string& path) { return !path.empty() && std::ifstream(path).good(); }
+
+// The machine field of a Windows program's or library's PE header (0x14c i386, 0x8664 x86_64);
+// 0 when the file is not one.
+uint16_t peMachine(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  unsigned char at[4] = {};
+  if (!file.seekg(60) || !file.read(reinterpret_cast<char*>(at), 4)) return 0;
+  const uint32_t header = at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24;
+  unsigned char signature[6] = {};
+  if (!file.seekg(header) || !file.read(reinterpret_cast<char*>(signature), 6)) return 0;
+  if (std::memcmp(signature, "PE\0\0", 4) != 0) return 0;
+  return static_cast<uint16_t>(signature[4] | signature[5] << 8);
+}
 
 // Calls `visit(name, value)` for every "--name value" and "--name=value" before "--".
 template <typename Visit>
@@ -72,19 +86,23 @@ std::optional<std::string> windowsToolFor(const std::string& command, const std:
   }
   if (const char* given = std::getenv("LINDREL_WINDOWS_TOOL"); given != nullptr && *given != '\0') return given;
   // Beside this tool when installed; in the Windows build tree beside the plug-in's
-  // (build/win32/plugin/shell -> build/win32/tools/lindrel), or beside this build tree.
+  // (build/win32/plugin/shell -> build/win32/tools/lindrel), or beside this build tree. Only a
+  // lindrel.exe of the plug-in's own architecture can load it.
+  constexpr uint16_t kX86_64 = 0x8664;
+  const uint16_t machine = peMachine(*library);
+  const std::string preset = machine == kX86_64 ? "win64" : "win32";
   const std::string self = executablePath();
   const std::string candidates[] = {
       folderOf(self) + "/lindrel.exe",
       folderOf(folderOf(folderOf(*library))) + "/tools/lindrel/lindrel.exe",
-      folderOf(folderOf(folderOf(folderOf(self)))) + "/win32/tools/lindrel/lindrel.exe",
+      folderOf(folderOf(folderOf(folderOf(self)))) + "/" + preset + "/tools/lindrel/lindrel.exe",
   };
   for (const auto& candidate : candidates) {
-    if (fileExists(candidate)) return candidate;
+    if (fileExists(candidate) && (machine == 0 || peMachine(candidate) == machine)) return candidate;
   }
-  throw ToolError("a Windows plug-in needs lindrel.exe to run it under Wine, and none was found beside this tool or "
-                  "in the win32 build; build it (cmake --build --preset win32 --target lindrel) or set "
-                  "LINDREL_WINDOWS_TOOL to its path");
+  throw ToolError("a Windows plug-in needs lindrel.exe of its own architecture to run it under Wine, and none was "
+                  "found beside this tool or in the " + preset + " build; build it (cmake --build --preset " + preset +
+                  " --target lindrel) or set LINDREL_WINDOWS_TOOL to its path");
 }
 
 int runUnderWine(const std::string& tool, const std::string& command, const std::vector<std::string>& arguments) {

@@ -361,4 +361,37 @@ TEST(LindrelWindowsPlugins, AreHandedToTheWindowsToolUnderWine) {
             "--preset=Z:\\a\\b.fxp\n");
 }
 
+// A stand-in PE file: just the DOS header's pointer and the PE signature with the machine field.
+void writePeStub(const std::string& path, uint16_t machine) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::string bytes(70, '\0');
+  bytes[0] = 'M', bytes[1] = 'Z', bytes[60] = 64;
+  bytes.replace(64, 4, std::string("PE\0\0", 4));
+  bytes[68] = static_cast<char>(machine & 0xff), bytes[69] = static_cast<char>(machine >> 8);
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(LindrelWindowsPlugins, GoOnlyToALindrelExeOfTheirOwnArchitecture) {
+  struct Case {
+    uint16_t plugin, tool;
+    bool handed;
+  } cases[] = {{0x8664, 0x8664, true}, {0x14c, 0x14c, true}, {0x8664, 0x14c, false}, {0x14c, 0x8664, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.plugin) + " plug-in, " + std::to_string(c.tool) + " tool");
+    TemporaryFolder folder;
+    const std::string fakeWine = folder.file("wine");
+    std::ofstream(fakeWine) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > " << quoted(folder.file("call.txt")) << "\n";
+    std::filesystem::permissions(fakeWine, std::filesystem::perms::owner_all);
+    // A Windows build tree: the plug-in and, beside it, that tree's lindrel.exe.
+    const std::string plugin = folder.file("build/plugin/shell/Orvik_Lindrel.dll");
+    const std::string tool = folder.file("build/tools/lindrel/lindrel.exe");
+    writePeStub(plugin, c.plugin);
+    writePeStub(tool, c.tool);
+    const std::string path = folder.path().string() + ":" + std::getenv("PATH");
+    runTool({"info", "--plugin", plugin}, {{"PATH", path}, {"LINDREL_WINDOWS_TOOL", ""}});
+    std::string called = std::filesystem::exists(folder.file("call.txt")) ? readText(folder.file("call.txt")) : "";
+    EXPECT_EQ(called == tool + "\n", c.handed) << called;
+  }
+}
+
 }  // namespace
