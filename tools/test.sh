@@ -4,10 +4,14 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh || exit 1
 source tools/build_steps.sh
-build_configure_args=(-DLINDREL_WERROR=ON)
+# Line tables only (-g1): a failure still shows file and line, and the builds compile a quarter faster.
+release_args=(-DLINDREL_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+sanitizer_args=(-DLINDREL_WERROR=ON)
 
 jobs=$(nproc)
 passed=0; failed=0; status=0
+build_configure_args=("${release_args[@]}")
 for preset in linux win32 win64; do
   echo "== $preset: configure and build"
   mkdir -p build
@@ -28,6 +32,7 @@ done
 # The engine, shell and editor tests again under the sanitizers; only the targets those runs need.
 sanitized_targets=(engine_tests shell_unit_test shell_plugin_test Orvik_Lindrel editor_controls_tests editor_window_tests)
 sanitized_tests='^(engine_tests|shell_unit_test|shell_plugin_test|editor_controls_tests|editor_window_tests)$'
+build_configure_args=("${sanitizer_args[@]}")
 for preset in linux-asan linux-tsan; do
   echo "== $preset: configure and build"
   if ! build_preset "$preset" "$jobs" "build/$preset-build.log" --target "${sanitized_targets[@]}"; then
@@ -55,5 +60,11 @@ for preset in win32 win64; do
     fi
   fi
 done
+echo "== the same audio from every build"
+if bash tools/compare_builds.sh build/linux build/win32 build/win64; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1)); status=1
+fi
 echo "tests: $passed passed, $failed failed"
 exit $status
