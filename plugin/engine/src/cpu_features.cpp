@@ -13,6 +13,15 @@ bool cpuHasAvx2() {
 #endif
 }
 
+bool cpuHasFma() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("fma"));
+  return has;
+#else
+  return false;
+#endif
+}
+
 bool cpuHasAvx512() {
 #if defined(__x86_64__) || defined(__i386__)
   static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f"));

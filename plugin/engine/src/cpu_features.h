@@ -6,6 +6,7 @@
 namespace lindrel {
 
 bool cpuHasAvx2();
+bool cpuHasFma();
 bool cpuHasAvx512();  // the foundation set
 
 }  // namespace lindrel

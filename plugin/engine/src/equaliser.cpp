@@ -28,11 +28,14 @@ constexpr std::uint32_t kMeterClear = 1u << 12;        // suspend: the four mete
 
 constexpr int kCutSectionTypes[2] = {kLowCut, kHighCut};
 
-// The cascade's widest full steps on this processor, or none (the SSE2 path).
+// Whether this processor runs the chain's AVX2 and FMA build; the baseline build is the fallback.
+bool fusedKernels() { return cpuHasAvx2() && cpuHasFma(); }
+
+// The cascade's widest full steps on this processor, or none (the two-lane path).
 FullSteps widestFullSteps() {
+  if (!fusedKernels()) return nullptr;
   if (cpuHasAvx512()) return fullStepsAvx512;
-  if (cpuHasAvx2()) return fullStepsAvx2;
-  return nullptr;
+  return fullStepsAvx2;
 }
 
 bool isBandSwitchOrType(int index) {
@@ -61,6 +64,7 @@ struct ChainLanes : ChainPlan {
   static void operator delete(void* p) { ::operator delete(p, std::align_val_t{64}); }
 
   FullSteps wideSteps = nullptr;
+  bool fused = false;
   bool ran = false;
   LaneSection<Pair> pairs[kMaxChain];
   LaneSection<double> lanesL[kMaxChain], lanesR[kMaxChain];
@@ -416,7 +420,9 @@ Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
   ChainLanes& chain = *chain_;
   ChainPlan plan;
   planChain(plan, buffers.inR != nullptr);
-  chain.wideSteps = wideVectors_.load(std::memory_order_relaxed) ? widestFullSteps() : nullptr;
+  const bool wide = wideVectors_.load(std::memory_order_relaxed);
+  chain.wideSteps = wide ? widestFullSteps() : nullptr;
+  chain.fused = wide && fusedKernels();
   chain.ran = false;
   if (!chainLoaded_ || !(plan == static_cast<const ChainPlan&>(chain))) {
     static_cast<ChainPlan&>(chain) = plan;
@@ -521,6 +527,15 @@ void Equaliser::retryRest(ChainLanes& chain) {
 void Equaliser::runChainOn(ChainLanes& chain, double* stream, int length) {
   if (chain.count <= 0 || length <= 0) return;
   chain.ran = true;
+  if (chain.fused) {
+    if (chain.together) {
+      runChainFused(chain.pairs, chain.count, stream, length, 0, chain.lastPair, chain.wideSteps);
+      return;
+    }
+    if (chain.leftOn) runChainFused(chain.lanesL, chain.count, stream, length, 0, chain.lastL);
+    if (chain.rightOn) runChainFused(chain.lanesR, chain.count, stream, length, 1, chain.lastR);
+    return;
+  }
   if (chain.together) {
     runChain(chain.pairs, chain.count, stream, length, 0, chain.lastPair, chain.wideSteps);
     return;

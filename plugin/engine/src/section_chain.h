@@ -3,6 +3,10 @@
 // left and right together. Every path does, per section and sample, exactly the arithmetic of
 // FilterSection::processSample, so all of them give the same bits.
 //
+// The kernels are built twice: here for the baseline processor and in section_chain_fused.cpp with
+// AVX2 and FMA. Each build puts its functions in its own namespace (LINDREL_CHAIN_KERNELS), so no
+// copy made for one instruction set can stand in for the other; the types are shared.
+//
 // Speed: the cascade is scheduled as a wavefront (in step t, section s works on sample t - s), so the
 // sections of one step do not wait for each other and the recursions overlap. Once a section's glide
 // has come to rest it alternates between two coefficient sets for ever (the +-offset it adds is all
@@ -38,8 +42,33 @@ struct LaneSection {
   // At rest: the sets (and offsets) of the even and the odd samples from the start of the stream.
   V restEven[5], restOdd[5];
   V offsetEven, offsetOdd;
+  V termEven, termOdd;  // offsetTerm of each set
   bool resting;
 };
+
+enum class StepKind { Rest, Glide, Mixed };
+
+// The wavefront's full steps t in [from, to) over `count` sections with several sections per wide
+// register: two per 256-bit one (AVX2 with FMA) or four per 512-bit one (AVX-512F), x86 only, the
+// caller checks the processor. They continue from carry, the sections' latest outputs, and leave
+// sections and carry as the two-lane steps would, bit for bit; a resting section's glide state is left
+// for finishRest.
+using FullSteps = void (*)(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
+                           StepKind kind);
+void fullStepsAvx2(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
+                   StepKind kind);
+void fullStepsAvx512(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
+                     StepKind kind);
+
+// runChain of the AVX2 and FMA build (section_chain_fused.cpp), for processors that have both.
+void runChainFused(LaneSection<double>* sections, int count, double* pairs, int length, int channel, double* lastOut);
+void runChainFused(LaneSection<Pair>* sections, int count, double* pairs, int length, int channel, Pair* lastOut,
+                   FullSteps wide);
+
+#ifndef LINDREL_CHAIN_KERNELS
+#define LINDREL_CHAIN_KERNELS baseline
+#endif
+inline namespace LINDREL_CHAIN_KERNELS {
 
 template <class V>
 struct Lane;
@@ -89,7 +118,7 @@ inline void writeSection(AudioSection& s, double offset, const double smoothed[5
   s.state.offset = offset;
   s.state.smoothed = {smoothed[0], smoothed[1], smoothed[2], smoothed[3], smoothed[4]};
   s.state.x1 = x1; s.state.x2 = x2; s.state.y1 = y1; s.state.y2 = y2;
-  s.state.xin = x1;
+  s.state.xin = x1 + offset;
   s.state.y = y;
 }
 
@@ -140,8 +169,8 @@ bool prepareRest(LaneSection<V>& l) {
   const V o1 = -l.offset, o2 = l.offset;
   V first[5], second[5];
   for (int c = 0; c < 5; ++c) {
-    first[c] = l.smoothed[c] + (l.target[c] - l.smoothed[c]) * l.step + o1;
-    second[c] = first[c] + (l.target[c] - first[c]) * l.step + o2;
+    first[c] = glideCoefficient(l.smoothed[c], l.target[c], l.step, o1);
+    second[c] = glideCoefficient(first[c], l.target[c], l.step, o2);
   }
   l.resting = false;
   for (int c = 0; c < 5; ++c)
@@ -153,6 +182,8 @@ bool prepareRest(LaneSection<V>& l) {
   }
   l.offsetEven = o1;
   l.offsetOdd = o2;
+  l.termEven = offsetTerm(first, o1);
+  l.termOdd = offsetTerm(second, o2);
   return true;
 }
 
@@ -171,17 +202,19 @@ void finishRest(LaneSection<V>& l, int length) {
   const V even = l.offsetEven;
   l.offsetEven = l.offsetOdd;
   l.offsetOdd = even;
+  const V term = l.termEven;
+  l.termEven = l.termOdd;
+  l.termOdd = term;
 }
 
 #define LINDREL_ALWAYS_INLINE [[gnu::always_inline]] inline
 
-// The difference equation of sample parity P with coefficients c and offset o.
+// The difference equation of sample parity P with coefficients c and offset term k.
 template <int P, class V>
-LINDREL_ALWAYS_INLINE V filterSample(LaneSection<V>& l, V x, const V* c, V o) {
-  const V xin = x + o;
-  const V y = c[0] * xin + c[1] * l.xs[P ^ 1] + c[2] * l.xs[P] - c[3] * l.ys[P ^ 1] - c[4] * l.ys[P];
-  l.ys[P] = y + o;
-  l.xs[P] = xin;
+LINDREL_ALWAYS_INLINE V filterSample(LaneSection<V>& l, V x, const V* c, V k) {
+  const V y = sectionOutput(c, k, x, l.xs[P ^ 1], l.xs[P], l.ys[P ^ 1], l.ys[P]);
+  l.ys[P] = y;
+  l.xs[P] = x;
   return y;
 }
 
@@ -190,15 +223,15 @@ struct GlideStep {
   LINDREL_ALWAYS_INLINE static V apply(LaneSection<V>& l, V x) {
     const V o = -l.offset;
     l.offset = o;
-    for (int c = 0; c < 5; ++c) l.smoothed[c] = l.smoothed[c] + (l.target[c] - l.smoothed[c]) * l.step + o;
-    return filterSample<P>(l, x, l.smoothed, o);
+    for (int c = 0; c < 5; ++c) l.smoothed[c] = glideCoefficient(l.smoothed[c], l.target[c], l.step, o);
+    return filterSample<P>(l, x, l.smoothed, offsetTerm(l.smoothed, o));
   }
 };
 
 struct RestStep {
   template <int P, class V>
   LINDREL_ALWAYS_INLINE static V apply(LaneSection<V>& l, V x) {
-    return filterSample<P>(l, x, P ? l.restOdd : l.restEven, P ? l.offsetOdd : l.offsetEven);
+    return filterSample<P>(l, x, P ? l.restOdd : l.restEven, P ? l.termOdd : l.termEven);
   }
 };
 
@@ -287,8 +320,8 @@ LINDREL_ALWAYS_INLINE void takeIn(LaneSection<V>& to, const LaneSection<V>& from
       to.restEven[c] = from.restEven[c];
       to.restOdd[c] = from.restOdd[c];
     }
-    to.offsetEven = from.offsetEven;
-    to.offsetOdd = from.offsetOdd;
+    to.termEven = from.termEven;
+    to.termOdd = from.termOdd;
   } else if constexpr (std::is_same_v<Step, GlideStep>) {
     for (int c = 0; c < 5; ++c) {
       to.target[c] = from.target[c];
@@ -360,19 +393,6 @@ void runChainWith(LaneSection<V>* sections, int count, double* pairs, int length
   }
 }
 
-enum class StepKind { Rest, Glide, Mixed };
-
-// The wavefront's full steps t in [from, to) over `count` sections with several sections per wide
-// register: two per 256-bit one (AVX2) or four per 512-bit one (AVX-512F), x86 only, the caller
-// checks the processor. They continue from carry, the sections' latest outputs, and leave sections and
-// carry as the two-lane steps would, bit for bit; a resting section's glide state is left for finishRest.
-using FullSteps = void (*)(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
-                           StepKind kind);
-void fullStepsAvx2(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
-                   StepKind kind);
-void fullStepsAvx512(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
-                     StepKind kind);
-
 // The two-lane warm-up and drain around the wide full steps; needs length >= count.
 template <class Step, int N>
 void runWideWaveOf(FullSteps wide, LaneSection<Pair>* sections, double* pairs, int length, Pair* lastOut,
@@ -428,9 +448,11 @@ void runChain(LaneSection<V>* sections, int count, double* pairs, int length, in
   }
 }
 
-// Instantiated once each, in section_chain_lanes.cpp and section_chain_pairs.cpp: the kernels are the
-// costliest code of the engine to compile, so the callers only link to them.
+// Instantiated once each per build, in section_chain_lanes.cpp and section_chain_pairs.cpp (and
+// section_chain_fused.cpp): the kernels are the costliest code of the engine to compile, so the
+// callers only link to them.
 extern template void runChain<double>(LaneSection<double>*, int, double*, int, int, double*, FullSteps);
 extern template void runChain<Pair>(LaneSection<Pair>*, int, double*, int, int, Pair*, FullSteps);
 
+}  // namespace LINDREL_CHAIN_KERNELS
 }  // namespace lindrel
