@@ -4,7 +4,7 @@
 // two scalar computations would. Everything is always inlined: the kernels built for AVX2 use pairs
 // too, and no out-of-line copy of theirs may stand in for the baseline's.
 
-#include <cmath>
+#include "engine/fused_multiply_add.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -39,17 +39,15 @@ LINDREL_PAIR_INLINE Pair abs(Pair a) { return {_mm_andnot_pd(_mm_set1_pd(-0.0), 
 LINDREL_PAIR_INLINE Pair keepLarger(Pair peak, Pair x) { return {_mm_max_pd(x.v, peak.v)}; }
 LINDREL_PAIR_INLINE Pair operator/(Pair a, Pair b) { return {_mm_div_pd(a.v, b.v)}; }
 
-// One rounding each: a * b + c and c - a * b. Without the FMA instructions, the library's fma per lane.
+// One rounding each: a * b + c and c - a * b. Without the FMA instructions, the emulation per lane.
 #if defined(__FMA__)
 LINDREL_PAIR_INLINE Pair mulAdd(Pair a, Pair b, Pair c) { return {_mm_fmadd_pd(a.v, b.v, c.v)}; }
 LINDREL_PAIR_INLINE Pair negMulAdd(Pair a, Pair b, Pair c) { return {_mm_fnmadd_pd(a.v, b.v, c.v)}; }
 #else
 LINDREL_PAIR_INLINE Pair mulAdd(Pair a, Pair b, Pair c) {
-  return Pair::of(std::fma(a.left(), b.left(), c.left()), std::fma(a.right(), b.right(), c.right()));
+  return Pair::of(fusedMultiplyAdd(a.left(), b.left(), c.left()), fusedMultiplyAdd(a.right(), b.right(), c.right()));
 }
-LINDREL_PAIR_INLINE Pair negMulAdd(Pair a, Pair b, Pair c) {
-  return Pair::of(std::fma(-a.left(), b.left(), c.left()), std::fma(-a.right(), b.right(), c.right()));
-}
+LINDREL_PAIR_INLINE Pair negMulAdd(Pair a, Pair b, Pair c) { return mulAdd(-a, b, c); }
 #endif
 
 struct PairMask {
@@ -83,8 +81,10 @@ LINDREL_PAIR_INLINE Pair abs(Pair a) { return {a.l < 0 ? -a.l : a.l, a.r < 0 ? -
 LINDREL_PAIR_INLINE Pair keepLarger(Pair peak, Pair x) { return {peak.l < x.l ? x.l : peak.l, peak.r < x.r ? x.r : peak.r}; }
 LINDREL_PAIR_INLINE Pair operator/(Pair a, Pair b) { return {a.l / b.l, a.r / b.r}; }
 
-LINDREL_PAIR_INLINE Pair mulAdd(Pair a, Pair b, Pair c) { return {std::fma(a.l, b.l, c.l), std::fma(a.r, b.r, c.r)}; }
-LINDREL_PAIR_INLINE Pair negMulAdd(Pair a, Pair b, Pair c) { return {std::fma(-a.l, b.l, c.l), std::fma(-a.r, b.r, c.r)}; }
+LINDREL_PAIR_INLINE Pair mulAdd(Pair a, Pair b, Pair c) {
+  return {fusedMultiplyAdd(a.l, b.l, c.l), fusedMultiplyAdd(a.r, b.r, c.r)};
+}
+LINDREL_PAIR_INLINE Pair negMulAdd(Pair a, Pair b, Pair c) { return mulAdd(-a, b, c); }
 
 struct PairMask {
   bool l, r;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/fused_multiply_add.h"
 #include "engine/host_rate.h"
 
 namespace lindrel {
@@ -68,8 +69,12 @@ class FilterSection {
 // instruction sets include these too, and no out-of-line copy may stand in for another file's.
 #define LINDREL_SECTION_INLINE [[gnu::always_inline]] inline
 
+#if defined(__FMA__)
 LINDREL_SECTION_INLINE double mulAdd(double a, double b, double c) { return std::fma(a, b, c); }
-LINDREL_SECTION_INLINE double negMulAdd(double a, double b, double c) { return std::fma(-a, b, c); }
+#else
+LINDREL_SECTION_INLINE double mulAdd(double a, double b, double c) { return fusedMultiplyAdd(a, b, c); }
+#endif
+LINDREL_SECTION_INLINE double negMulAdd(double a, double b, double c) { return mulAdd(-a, b, c); }
 
 // A smoothed coefficient's step toward its target; o is the sample's alternating offset.
 template <class V>
