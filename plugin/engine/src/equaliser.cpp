@@ -15,6 +15,9 @@ namespace lindrel {
 namespace {
 
 constexpr int kChunk = Oversampler::kMaxFrames;
+// Without oversampling the chain runs over the whole block (up to this many frames) in one pass, so
+// its warm-up and drain come once per block.
+constexpr int kWholeRun = 4096;
 constexpr int kMaxChain = 9;
 
 // Requests to the audio thread, carried out at the start of the next block.
@@ -70,6 +73,7 @@ struct ChainLanes : ChainPlan {
   LaneSection<double> lanesL[kMaxChain], lanesR[kMaxChain];
   Pair lastPair[kMaxChain];
   double lastL[kMaxChain], lastR[kMaxChain];
+  double frames[2 * kWholeRun];  // one pass of interleaved frames
 };
 
 Equaliser::Equaliser(EngineHost& host)
@@ -438,10 +442,11 @@ Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
   const int mode = activeStageMode_;
   Pair peak = Pair::both(0.0);
   double e = 1e-18;
-  double frame[2 * kChunk];
+  double* frame = chain.frames;
   double sub[4 * kChunk];
-  for (int start = 0; start < frames; start += kChunk) {
-    const int n = std::min(kChunk, frames - start);
+  const int pass = oversampling ? kChunk : kWholeRun;
+  for (int start = 0; start < frames; start += pass) {
+    const int n = std::min(pass, frames - start);
     buffers.read(start, n, frame);
     double* stream = frame;
     int length = n;

@@ -421,6 +421,8 @@ void runWideWave(FullSteps wide, LaneSection<Pair>* sections, int count, double*
 // sections in order, in place. lastOut[s] receives each section's latest output. prepareRest must have
 // run on every section first; parities count from the stream start. `wide` (V = Pair only, may be
 // null) runs the full steps.
+constexpr int kShortestWideRun = 32;
+
 template <class V>
 void runChain(LaneSection<V>* sections, int count, double* pairs, int length, int channel, V* lastOut,
               FullSteps wide = nullptr) {
@@ -430,7 +432,8 @@ void runChain(LaneSection<V>* sections, int count, double* pairs, int length, in
   const StepKind kind = resting == count ? StepKind::Rest : resting == 0 ? StepKind::Glide : StepKind::Mixed;
   bool done = false;
   if constexpr (std::is_same_v<V, Pair>) {
-    if (wide && count >= 2 && length >= count) {
+    // Packing the sections into wide registers costs more than it saves on short runs.
+    if (wide && count >= 2 && length >= count && length >= kShortestWideRun) {
       if (kind == StepKind::Rest) runWideWave<RestStep>(wide, sections, count, pairs, length, lastOut, kind);
       else if (kind == StepKind::Glide) runWideWave<GlideStep>(wide, sections, count, pairs, length, lastOut, kind);
       else runWideWave<MixedStep>(wide, sections, count, pairs, length, lastOut, kind);
