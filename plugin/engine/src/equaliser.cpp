@@ -18,6 +18,9 @@ constexpr int kChunk = Oversampler::kMaxFrames;
 // Without oversampling the chain runs over the whole block (up to this many frames) in one pass, so
 // its warm-up and drain come once per block.
 constexpr int kWholeRun = 4096;
+// While any section glides, the passes are this short, and after each the glide is asked whether it
+// has come to rest, so the resting kernel takes over soon after.
+constexpr int kGlideRun = 256;
 constexpr int kMaxChain = 9;
 
 // Requests to the audio thread, carried out at the start of the next block.
@@ -444,8 +447,9 @@ Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
   double e = 1e-18;
   double* frame = chain.frames;
   double sub[4 * kChunk];
-  const int pass = oversampling ? kChunk : kWholeRun;
-  for (int start = 0; start < frames; start += pass) {
+  bool gliding = anyGliding(chain);
+  for (int start = 0; start < frames;) {
+    const int pass = oversampling ? kChunk : gliding ? kGlideRun : kWholeRun;
     const int n = std::min(pass, frames - start);
     buffers.read(start, n, frame);
     double* stream = frame;
@@ -462,6 +466,11 @@ Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
     for (int i = 0; i < n; ++i) (g * Pair::load(stream + 2 * (flips * i + last))).store(frame + 2 * i);
     e = stage_.run(mode, stageCoefficients_, frame, n, e, flips);
     buffers.write<Accumulate>(start, frame, n, peak);
+    start += n;
+    if (gliding) {
+      retryRest(chain);
+      gliding = anyGliding(chain);
+    }
   }
 
   storeChain(chain);
@@ -497,21 +506,31 @@ void Equaliser::planChain(ChainPlan& chain, bool second) {
   oversampler_.useWidth(wide ? Oversampler::Width::EightLanes : Oversampler::Width::TwoLanes);
 }
 
+namespace {
+
+// Whether a lane has come to rest, by the chain's build of the kernels.
+template <class V>
+bool settle(const ChainLanes& chain, LaneSection<V>& lane) {
+  return chain.fused ? prepareRestFused(lane) : prepareRest(lane);
+}
+
+}  // namespace
+
 void Equaliser::loadChain(ChainLanes& chain) {
   for (int s = 0; s < chain.count; ++s) {
     const int at = chain.first[s];
     if (chain.together) {
       loadLane(chain.pairs[s], audio_[at], audio_[at + 1]);
-      prepareRest(chain.pairs[s]);
+      settle(chain, chain.pairs[s]);
       continue;
     }
     if (chain.leftOn) {
       loadLane(chain.lanesL[s], audio_[at]);
-      prepareRest(chain.lanesL[s]);
+      settle(chain, chain.lanesL[s]);
     }
     if (chain.rightOn) {
       loadLane(chain.lanesR[s], audio_[at + 1]);
-      prepareRest(chain.lanesR[s]);
+      settle(chain, chain.lanesR[s]);
     }
   }
 }
@@ -521,12 +540,24 @@ void Equaliser::loadChain(ChainLanes& chain) {
 void Equaliser::retryRest(ChainLanes& chain) {
   for (int s = 0; s < chain.count; ++s) {
     if (chain.together) {
-      if (!chain.pairs[s].resting) prepareRest(chain.pairs[s]);
+      if (!chain.pairs[s].resting) settle(chain, chain.pairs[s]);
       continue;
     }
-    if (chain.leftOn && !chain.lanesL[s].resting) prepareRest(chain.lanesL[s]);
-    if (chain.rightOn && !chain.lanesR[s].resting) prepareRest(chain.lanesR[s]);
+    if (chain.leftOn && !chain.lanesL[s].resting) settle(chain, chain.lanesL[s]);
+    if (chain.rightOn && !chain.lanesR[s].resting) settle(chain, chain.lanesR[s]);
   }
+}
+
+bool Equaliser::anyGliding(const ChainLanes& chain) {
+  for (int s = 0; s < chain.count; ++s) {
+    if (chain.together) {
+      if (!chain.pairs[s].resting) return true;
+      continue;
+    }
+    if (chain.leftOn && !chain.lanesL[s].resting) return true;
+    if (chain.rightOn && !chain.lanesR[s].resting) return true;
+  }
+  return false;
 }
 
 void Equaliser::runChainOn(ChainLanes& chain, double* stream, int length) {

@@ -124,7 +124,8 @@ double FilterSection::processSample(double x) {
   s.offset = o;
   const double target[5] = {target_.b0, target_.b1, target_.b2, target_.a1, target_.a2};
   double c[5] = {s.smoothed.b0, s.smoothed.b1, s.smoothed.b2, s.smoothed.a1, s.smoothed.a2};
-  for (int k = 0; k < 5; ++k) c[k] = glideCoefficient(c[k], target[k], step_, o);
+  const double keep = glideKeep(step_);
+  for (int k = 0; k < 5; ++k) c[k] = glideCoefficient(c[k], keep, glideBias(target[k], step_, o));
   s.smoothed = {c[0], c[1], c[2], c[3], c[4]};
   const double y = sectionOutput(c, offsetTerm(c, o), x, s.x1, s.x2, s.y1, s.y2);
   s.xin = x + o;

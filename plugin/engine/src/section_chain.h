@@ -36,12 +36,16 @@ struct LaneSection {
   V step;
   V offset;
   V smoothed[5];
+  // The glide's constants (prepareGlide): keep, and the biases and offsets of the even and the odd
+  // samples from the start of the run.
+  V keep;
+  V biasEven[5], biasOdd[5];
   // History by sample parity: the input and output of sample j sit in slot j & 1, counted from the start
   // of the run (so slot 1 holds x1/y1 and slot 0 x2/y2 when a run starts); no shifting per sample.
   V xs[2], ys[2];
-  // At rest: the sets (and offsets) of the even and the odd samples from the start of the stream.
-  V restEven[5], restOdd[5];
   V offsetEven, offsetOdd;
+  // At rest: the sets of the even and the odd samples from the start of the stream.
+  V restEven[5], restOdd[5];
   V termEven, termOdd;  // offsetTerm of each set
   bool resting;
 };
@@ -52,7 +56,7 @@ enum class StepKind { Rest, Glide, Mixed };
 // register: two per 256-bit one (AVX2 with FMA) or four per 512-bit one (AVX-512F), x86 only, the
 // caller checks the processor. They continue from carry, the sections' latest outputs, and leave
 // sections and carry as the two-lane steps would, bit for bit; a resting section's glide state is left
-// for finishRest.
+// for finishRun.
 using FullSteps = void (*)(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
                            StepKind kind);
 void fullStepsAvx2(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
@@ -64,6 +68,9 @@ void fullStepsAvx512(LaneSection<Pair>* sections, int count, Pair* carry, double
 void runChainFused(LaneSection<double>* sections, int count, double* pairs, int length, int channel, double* lastOut);
 void runChainFused(LaneSection<Pair>* sections, int count, double* pairs, int length, int channel, Pair* lastOut,
                    FullSteps wide);
+// prepareRest of that build: the baseline's fused steps are emulated, and it runs at every pass of a glide.
+bool prepareRestFused(LaneSection<double>& section);
+bool prepareRestFused(LaneSection<Pair>& section);
 
 #ifndef LINDREL_CHAIN_KERNELS
 #define LINDREL_CHAIN_KERNELS baseline
@@ -162,15 +169,31 @@ inline bool sameBits(V a, V b) {
   }
 }
 
+inline double broadcast(double x, double) { return x; }
+inline Pair broadcast(double x, Pair) { return Pair::both(x); }
+
+// The glide's constants for a run starting after the sample whose offset l.offset holds.
+template <class V>
+void prepareGlide(LaneSection<V>& l) {
+  l.offsetEven = -l.offset;
+  l.offsetOdd = l.offset;
+  l.keep = broadcast(1.0, l.step) - l.step;
+  for (int c = 0; c < 5; ++c) {
+    l.biasEven[c] = glideBias(l.target[c], l.step, l.offsetEven);
+    l.biasOdd[c] = glideBias(l.target[c], l.step, l.offsetOdd);
+  }
+}
+
 // Whether the glide has come to rest (two steps bring back the very same coefficients); if so the two
-// sets are recorded for the resting kernel.
+// sets are recorded for the resting kernel. Prepares the glide first.
 template <class V>
 bool prepareRest(LaneSection<V>& l) {
-  const V o1 = -l.offset, o2 = l.offset;
+  prepareGlide(l);
+  const V o1 = l.offsetEven, o2 = l.offsetOdd;
   V first[5], second[5];
   for (int c = 0; c < 5; ++c) {
-    first[c] = glideCoefficient(l.smoothed[c], l.target[c], l.step, o1);
-    second[c] = glideCoefficient(first[c], l.target[c], l.step, o2);
+    first[c] = glideCoefficient(l.smoothed[c], l.keep, l.biasEven[c]);
+    second[c] = glideCoefficient(first[c], l.keep, l.biasOdd[c]);
   }
   l.resting = false;
   for (int c = 0; c < 5; ++c)
@@ -180,31 +203,36 @@ bool prepareRest(LaneSection<V>& l) {
     l.restEven[c] = first[c];
     l.restOdd[c] = second[c];
   }
-  l.offsetEven = o1;
-  l.offsetOdd = o2;
   l.termEven = offsetTerm(first, o1);
   l.termOdd = offsetTerm(second, o2);
   return true;
 }
 
-// After a resting run of `length` samples the glide stands where the parity of the length puts it, and
-// an odd length swaps the sets for the next run.
+// After a run of `length` samples an odd length swaps the even and odd constants for the next run;
+// a resting section's glide then stands on its even set.
 template <class V>
-void finishRest(LaneSection<V>& l, int length) {
+void finishRun(LaneSection<V>& l, int length) {
   if (length % 2 == 0) return;
   for (int c = 0; c < 5; ++c) {
-    l.smoothed[c] = l.restEven[c];
-    const V even = l.restEven[c];
-    l.restEven[c] = l.restOdd[c];
-    l.restOdd[c] = even;
+    const V bias = l.biasEven[c];
+    l.biasEven[c] = l.biasOdd[c];
+    l.biasOdd[c] = bias;
   }
-  l.offset = l.offsetEven;
+  if (l.resting) {
+    for (int c = 0; c < 5; ++c) {
+      l.smoothed[c] = l.restEven[c];
+      const V even = l.restEven[c];
+      l.restEven[c] = l.restOdd[c];
+      l.restOdd[c] = even;
+    }
+    l.offset = l.offsetEven;
+    const V term = l.termEven;
+    l.termEven = l.termOdd;
+    l.termOdd = term;
+  }
   const V even = l.offsetEven;
   l.offsetEven = l.offsetOdd;
   l.offsetOdd = even;
-  const V term = l.termEven;
-  l.termEven = l.termOdd;
-  l.termOdd = term;
 }
 
 #define LINDREL_ALWAYS_INLINE [[gnu::always_inline]] inline
@@ -221,9 +249,10 @@ LINDREL_ALWAYS_INLINE V filterSample(LaneSection<V>& l, V x, const V* c, V k) {
 struct GlideStep {
   template <int P, class V>
   LINDREL_ALWAYS_INLINE static V apply(LaneSection<V>& l, V x) {
-    const V o = -l.offset;
+    const V o = P ? l.offsetOdd : l.offsetEven;
+    const V* bias = P ? l.biasOdd : l.biasEven;
     l.offset = o;
-    for (int c = 0; c < 5; ++c) l.smoothed[c] = glideCoefficient(l.smoothed[c], l.target[c], l.step, o);
+    for (int c = 0; c < 5; ++c) l.smoothed[c] = glideCoefficient(l.smoothed[c], l.keep, bias[c]);
     return filterSample<P>(l, x, l.smoothed, offsetTerm(l.smoothed, o));
   }
 };
@@ -324,11 +353,13 @@ LINDREL_ALWAYS_INLINE void takeIn(LaneSection<V>& to, const LaneSection<V>& from
     to.termOdd = from.termOdd;
   } else if constexpr (std::is_same_v<Step, GlideStep>) {
     for (int c = 0; c < 5; ++c) {
-      to.target[c] = from.target[c];
       to.smoothed[c] = from.smoothed[c];
+      to.biasEven[c] = from.biasEven[c];
+      to.biasOdd[c] = from.biasOdd[c];
     }
-    to.step = from.step;
-    to.offset = from.offset;
+    to.keep = from.keep;
+    to.offsetEven = from.offsetEven;
+    to.offsetOdd = from.offsetOdd;
   } else {
     to = from;
     return;
@@ -446,7 +477,7 @@ void runChain(LaneSection<V>* sections, int count, double* pairs, int length, in
     else runChainWith<V, MixedStep>(sections, count, pairs, length, channel, lastOut);
   }
   for (int s = 0; s < count; ++s) {
-    if (sections[s].resting) finishRest(sections[s], length);
+    finishRun(sections[s], length);
     realignHistory(sections[s], length);
   }
 }

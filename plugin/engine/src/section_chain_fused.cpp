@@ -12,6 +12,9 @@ template void runChain<double>(LaneSection<double>*, int, double*, int, int, dou
 template void runChain<Pair>(LaneSection<Pair>*, int, double*, int, int, Pair*, FullSteps);
 }  // namespace fused
 
+bool prepareRestFused(LaneSection<double>& section) { return prepareRest(section); }
+bool prepareRestFused(LaneSection<Pair>& section) { return prepareRest(section); }
+
 void runChainFused(LaneSection<double>* sections, int count, double* pairs, int length, int channel, double* lastOut) {
   runChain(sections, count, pairs, length, channel, lastOut);
 }
@@ -23,6 +26,8 @@ void runChainFused(LaneSection<Pair>* sections, int count, double* pairs, int le
 
 #else
 
+bool prepareRestFused(LaneSection<double>& section) { return prepareRest(section); }
+bool prepareRestFused(LaneSection<Pair>& section) { return prepareRest(section); }
 void runChainFused(LaneSection<double>*, int, double*, int, int, double*) {}
 void runChainFused(LaneSection<Pair>*, int, double*, int, int, Pair*, FullSteps) {}
 

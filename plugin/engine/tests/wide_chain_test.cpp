@@ -48,7 +48,8 @@ bool sameState(const LaneSection<Pair>& a, const LaneSection<Pair>& b) {
   return sameBytes(a.smoothed, b.smoothed) && sameBytes(a.offset, b.offset) && sameBytes(a.xs, b.xs) &&
          sameBytes(a.ys, b.ys) && sameBytes(a.restEven, b.restEven) && sameBytes(a.restOdd, b.restOdd) &&
          sameBytes(a.offsetEven, b.offsetEven) && sameBytes(a.offsetOdd, b.offsetOdd) &&
-         sameBytes(a.termEven, b.termEven) && sameBytes(a.termOdd, b.termOdd) && a.resting == b.resting;
+         sameBytes(a.termEven, b.termEven) && sameBytes(a.termOdd, b.termOdd) && sameBytes(a.biasEven, b.biasEven) &&
+         sameBytes(a.biasOdd, b.biasOdd) && a.resting == b.resting;
 }
 
 // The plain definition: every sample through each section's processSample in chain order.

@@ -76,10 +76,17 @@ LINDREL_SECTION_INLINE double mulAdd(double a, double b, double c) { return fuse
 #endif
 LINDREL_SECTION_INLINE double negMulAdd(double a, double b, double c) { return mulAdd(-a, b, c); }
 
-// A smoothed coefficient's step toward its target; o is the sample's alternating offset.
+// The glide c + (t - c) step + o as one fused step c keep + bias, with keep = 1 - step and
+// bias = t step + o (o the sample's alternating offset): both stay the same from sample to sample of
+// one parity, so the kernels compute them once.
+LINDREL_SECTION_INLINE double glideKeep(double step) { return 1.0 - step; }
 template <class V>
-LINDREL_SECTION_INLINE V glideCoefficient(V smoothed, V target, V step, V o) {
-  return smoothed + (target - smoothed) * step + o;
+LINDREL_SECTION_INLINE V glideBias(V target, V step, V o) {
+  return target * step + o;
+}
+template <class V>
+LINDREL_SECTION_INLINE V glideCoefficient(V smoothed, V keep, V bias) {
+  return mulAdd(smoothed, keep, bias);
 }
 
 // The history holds the plain inputs and outputs. The offset o of this sample (the one before had -o,
