@@ -6,7 +6,7 @@
 # The outputs stay in LINUX_BUILD/cross_build_audio/ for a closer look.
 #
 # Why one step and not zero: the audio arithmetic is the same IEEE double arithmetic in every build
-# (SSE2, no fused multiply-add), but the DLLs take pow, sin and cos from mingw-w64's own maths
+# (the same fused multiply-adds, by instruction or by the exact emulation), but the DLLs take pow, sin and cos from mingw-w64's own maths
 # library, linked in statically, and the .so from glibc. Neither pow is correctly rounded for every
 # argument: in the knob laws and the filter design a few results differ by one unit in the last place
 # of a double (the LowMid frequency at mid travel is 250 Hz exactly in the DLLs and 250 Hz plus one

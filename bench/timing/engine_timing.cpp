@@ -104,7 +104,8 @@ double timeEngine(bool fat, bool wide, int repetitions, std::uint64_t* check = n
   return fastestNsPerFrame(repetitions, 400, pass);
 }
 
-double timeChain(FullSteps wide, int repetitions) {
+// The baseline kernels (wide null, fused false), or the AVX2 and FMA build with or without wide steps.
+double timeChain(FullSteps wide, bool fused, int repetitions) {
   std::vector<FilterSection> designs;
   LaneSection<Pair> sections[9];
   for (int k = 0; k < 9; ++k) {
@@ -122,7 +123,8 @@ double timeChain(FullSteps wide, int repetitions) {
   return fastestNsPerFrame(repetitions, 2000, [&](int b) {
     const size_t at = static_cast<size_t>(b % (kSpan / kBlock)) * kBlock;
     for (int i = 0; i < 2 * kBlock; ++i) pairs[static_cast<size_t>(i)] = in[(at + static_cast<size_t>(i)) % kSpan];
-    runChain(sections, 9, pairs.data(), kBlock, 0, last, wide);
+    if (fused) runChainFused(sections, 9, pairs.data(), kBlock, 0, last, wide);
+    else runChain(sections, 9, pairs.data(), kBlock, 0, last, wide);
   });
 }
 
@@ -164,10 +166,10 @@ int main(int argc, char** argv) {
     const double ns = timeEngine(fat, false, repetitions, &check);
     std::printf("engine, all seven bands, FAT %s, SSE2:           %.2f (output hash %016llx)\n", fat ? "on " : "off", ns,
                 static_cast<unsigned long long>(check));
-    if (cpuHasAvx2()) {
+    if (cpuHasAvx2() && cpuHasFma()) {
       const double wide = timeEngine(fat, true, repetitions, &check);
-      std::printf("engine, all seven bands, FAT %s, widest vectors: %.2f (output hash %016llx)\n", fat ? "on " : "off",
-                  wide, static_cast<unsigned long long>(check));
+      std::printf("engine, all seven bands, FAT %s, widest vectors: %.2f (output hash %016llx)\n", fat ? "on " : "off", wide,
+                  static_cast<unsigned long long>(check));
     }
   }
   std::printf("oversampler alone, reference (no FMA): %.2f\n", timeOversampler(Oversampler::Width::TwoLanes, repetitions));
@@ -175,9 +177,12 @@ int main(int argc, char** argv) {
     std::printf("oversampler alone, AVX and FMA:       %.2f\n", timeOversampler(Oversampler::Width::FourLanes, repetitions));
   if (cpuHasAvx512())
     std::printf("oversampler alone, AVX-512F and FMA:  %.2f\n", timeOversampler(Oversampler::Width::EightLanes, repetitions));
-  std::printf("nine-section cascade at rest, SSE2:    %.2f\n", timeChain(nullptr, repetitions));
-  if (cpuHasAvx2()) std::printf("nine-section cascade at rest, AVX2:    %.2f\n", timeChain(fullStepsAvx2, repetitions));
-  if (cpuHasAvx512())
-    std::printf("nine-section cascade at rest, AVX-512: %.2f\n", timeChain(fullStepsAvx512, repetitions));
+  std::printf("nine-section cascade at rest, SSE2 (fma emulated): %.2f\n", timeChain(nullptr, false, repetitions));
+  if (cpuHasAvx2() && cpuHasFma()) {
+    std::printf("nine-section cascade at rest, two lanes with FMA:  %.2f\n", timeChain(nullptr, true, repetitions));
+    std::printf("nine-section cascade at rest, AVX2 with FMA:       %.2f\n", timeChain(fullStepsAvx2, true, repetitions));
+  }
+  if (cpuHasAvx512() && cpuHasFma())
+    std::printf("nine-section cascade at rest, AVX-512F:            %.2f\n", timeChain(fullStepsAvx512, true, repetitions));
   return 0;
 }

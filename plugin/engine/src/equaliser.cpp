@@ -15,6 +15,12 @@ namespace lindrel {
 namespace {
 
 constexpr int kChunk = Oversampler::kMaxFrames;
+// Without oversampling the chain runs over the whole block (up to this many frames) in one pass, so
+// its warm-up and drain come once per block.
+constexpr int kWholeRun = 4096;
+// While any section glides, the passes are this short, and after each the glide is asked whether it
+// has come to rest, so the resting kernel takes over soon after.
+constexpr int kGlideRun = 256;
 constexpr int kMaxChain = 9;
 
 // Requests to the audio thread, carried out at the start of the next block.
@@ -28,12 +34,13 @@ constexpr std::uint32_t kMeterClear = 1u << 12;        // suspend: the four mete
 
 constexpr int kCutSectionTypes[2] = {kLowCut, kHighCut};
 
-// The cascade's widest full steps on this processor, or none (the SSE2 path).
-FullSteps widestFullSteps() {
-  if (cpuHasAvx512()) return fullStepsAvx512;
-  if (cpuHasAvx2()) return fullStepsAvx2;
-  return nullptr;
-}
+// Whether this processor runs the chain's AVX2 and FMA build; the baseline build is the fallback.
+bool fusedKernels() { return cpuHasAvx2() && cpuHasFma(); }
+
+// The cascade's wide full steps, or none (the two-lane path). Measured at block 512: with FMA the
+// two-lane chain is as fast as the AVX2 steps on x86_64 and a third faster on 32-bit x86 (eight
+// vector registers); AVX-512F is not taken, as it slows the core's clock for every plug-in on it.
+FullSteps widestFullSteps() { return fusedKernels() && sizeof(void*) == 8 ? fullStepsAvx2 : nullptr; }
 
 bool isBandSwitchOrType(int index) {
   return index == kLowCutType || index == kHighCutType || (index >= 8 && index <= 32 && index % 4 == 0);
@@ -61,11 +68,13 @@ struct ChainLanes : ChainPlan {
   static void operator delete(void* p) { ::operator delete(p, std::align_val_t{64}); }
 
   FullSteps wideSteps = nullptr;
+  bool fused = false;
   bool ran = false;
   LaneSection<Pair> pairs[kMaxChain];
   LaneSection<double> lanesL[kMaxChain], lanesR[kMaxChain];
   Pair lastPair[kMaxChain];
   double lastL[kMaxChain], lastR[kMaxChain];
+  double frames[2 * kWholeRun];  // one pass of interleaved frames
 };
 
 Equaliser::Equaliser(EngineHost& host)
@@ -416,7 +425,9 @@ Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
   ChainLanes& chain = *chain_;
   ChainPlan plan;
   planChain(plan, buffers.inR != nullptr);
-  chain.wideSteps = wideVectors_.load(std::memory_order_relaxed) ? widestFullSteps() : nullptr;
+  const bool wide = wideVectors_.load(std::memory_order_relaxed);
+  chain.wideSteps = wide ? widestFullSteps() : nullptr;
+  chain.fused = wide && fusedKernels();
   chain.ran = false;
   if (!chainLoaded_ || !(plan == static_cast<const ChainPlan&>(chain))) {
     static_cast<ChainPlan&>(chain) = plan;
@@ -432,10 +443,12 @@ Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
   const int mode = activeStageMode_;
   Pair peak = Pair::both(0.0);
   double e = 1e-18;
-  double frame[2 * kChunk];
+  double* frame = chain.frames;
   double sub[4 * kChunk];
-  for (int start = 0; start < frames; start += kChunk) {
-    const int n = std::min(kChunk, frames - start);
+  bool gliding = anyGliding(chain);
+  for (int start = 0; start < frames;) {
+    const int pass = oversampling ? kChunk : gliding ? kGlideRun : kWholeRun;
+    const int n = std::min(pass, frames - start);
     buffers.read(start, n, frame);
     double* stream = frame;
     int length = n;
@@ -451,6 +464,11 @@ Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
     for (int i = 0; i < n; ++i) (g * Pair::load(stream + 2 * (flips * i + last))).store(frame + 2 * i);
     e = stage_.run(mode, stageCoefficients_, frame, n, e, flips);
     buffers.write<Accumulate>(start, frame, n, peak);
+    start += n;
+    if (gliding) {
+      retryRest(chain);
+      gliding = anyGliding(chain);
+    }
   }
 
   storeChain(chain);
@@ -486,21 +504,31 @@ void Equaliser::planChain(ChainPlan& chain, bool second) {
   oversampler_.useWidth(wide ? Oversampler::Width::EightLanes : Oversampler::Width::TwoLanes);
 }
 
+namespace {
+
+// Whether a lane has come to rest, by the chain's build of the kernels.
+template <class V>
+bool settle(const ChainLanes& chain, LaneSection<V>& lane) {
+  return chain.fused ? prepareRestFused(lane) : prepareRest(lane);
+}
+
+}  // namespace
+
 void Equaliser::loadChain(ChainLanes& chain) {
   for (int s = 0; s < chain.count; ++s) {
     const int at = chain.first[s];
     if (chain.together) {
       loadLane(chain.pairs[s], audio_[at], audio_[at + 1]);
-      prepareRest(chain.pairs[s]);
+      settle(chain, chain.pairs[s]);
       continue;
     }
     if (chain.leftOn) {
       loadLane(chain.lanesL[s], audio_[at]);
-      prepareRest(chain.lanesL[s]);
+      settle(chain, chain.lanesL[s]);
     }
     if (chain.rightOn) {
       loadLane(chain.lanesR[s], audio_[at + 1]);
-      prepareRest(chain.lanesR[s]);
+      settle(chain, chain.lanesR[s]);
     }
   }
 }
@@ -510,17 +538,38 @@ void Equaliser::loadChain(ChainLanes& chain) {
 void Equaliser::retryRest(ChainLanes& chain) {
   for (int s = 0; s < chain.count; ++s) {
     if (chain.together) {
-      if (!chain.pairs[s].resting) prepareRest(chain.pairs[s]);
+      if (!chain.pairs[s].resting) settle(chain, chain.pairs[s]);
       continue;
     }
-    if (chain.leftOn && !chain.lanesL[s].resting) prepareRest(chain.lanesL[s]);
-    if (chain.rightOn && !chain.lanesR[s].resting) prepareRest(chain.lanesR[s]);
+    if (chain.leftOn && !chain.lanesL[s].resting) settle(chain, chain.lanesL[s]);
+    if (chain.rightOn && !chain.lanesR[s].resting) settle(chain, chain.lanesR[s]);
   }
+}
+
+bool Equaliser::anyGliding(const ChainLanes& chain) {
+  for (int s = 0; s < chain.count; ++s) {
+    if (chain.together) {
+      if (!chain.pairs[s].resting) return true;
+      continue;
+    }
+    if (chain.leftOn && !chain.lanesL[s].resting) return true;
+    if (chain.rightOn && !chain.lanesR[s].resting) return true;
+  }
+  return false;
 }
 
 void Equaliser::runChainOn(ChainLanes& chain, double* stream, int length) {
   if (chain.count <= 0 || length <= 0) return;
   chain.ran = true;
+  if (chain.fused) {
+    if (chain.together) {
+      runChainFused(chain.pairs, chain.count, stream, length, 0, chain.lastPair, chain.wideSteps);
+      return;
+    }
+    if (chain.leftOn) runChainFused(chain.lanesL, chain.count, stream, length, 0, chain.lastL);
+    if (chain.rightOn) runChainFused(chain.lanesR, chain.count, stream, length, 1, chain.lastR);
+    return;
+  }
   if (chain.together) {
     runChain(chain.pairs, chain.count, stream, length, 0, chain.lastPair, chain.wideSteps);
     return;

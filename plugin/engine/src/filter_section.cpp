@@ -119,13 +119,21 @@ void FilterSection::design() {
 }
 
 double FilterSection::processSample(double x) {
+  SectionState& s = state_;
+  const double o = -s.offset;
+  s.offset = o;
   const double target[5] = {target_.b0, target_.b1, target_.b2, target_.a1, target_.a2};
-  double smoothed[5] = {state_.smoothed.b0, state_.smoothed.b1, state_.smoothed.b2, state_.smoothed.a1,
-                        state_.smoothed.a2};
-  const double y = glideAndFilter(x, target, step_, state_.offset, smoothed, state_.x1, state_.x2, state_.y1,
-                                  state_.y2, state_.xin);
-  state_.smoothed = {smoothed[0], smoothed[1], smoothed[2], smoothed[3], smoothed[4]};
-  state_.y = y;
+  double c[5] = {s.smoothed.b0, s.smoothed.b1, s.smoothed.b2, s.smoothed.a1, s.smoothed.a2};
+  const double keep = glideKeep(step_);
+  for (int k = 0; k < 5; ++k) c[k] = glideCoefficient(c[k], keep, glideBias(target[k], step_, o));
+  s.smoothed = {c[0], c[1], c[2], c[3], c[4]};
+  const double y = sectionOutput(c, offsetTerm(c, o), x, s.x1, s.x2, s.y1, s.y2);
+  s.xin = x + o;
+  s.x2 = s.x1;
+  s.x1 = x;
+  s.y2 = s.y1;
+  s.y1 = y;
+  s.y = y;
   return y;
 }
 

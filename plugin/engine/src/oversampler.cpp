@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "cpu_features.h"
-#include "fused_multiply_add.h"
+#include "fused_multiply_add_pairs.h"
 #include "oversampler_wide.h"
 #include "sample_pair.h"
 

@@ -3,6 +3,10 @@
 // left and right together. Every path does, per section and sample, exactly the arithmetic of
 // FilterSection::processSample, so all of them give the same bits.
 //
+// The kernels are built twice: here for the baseline processor and in section_chain_fused.cpp with
+// AVX2 and FMA. Each build puts its functions in its own namespace (LINDREL_CHAIN_KERNELS), so no
+// copy made for one instruction set can stand in for the other; the types are shared.
+//
 // Speed: the cascade is scheduled as a wavefront (in step t, section s works on sample t - s), so the
 // sections of one step do not wait for each other and the recursions overlap. Once a section's glide
 // has come to rest it alternates between two coefficient sets for ever (the +-offset it adds is all
@@ -32,14 +36,46 @@ struct LaneSection {
   V step;
   V offset;
   V smoothed[5];
+  // The glide's constants (prepareGlide): keep, and the biases and offsets of the even and the odd
+  // samples from the start of the run.
+  V keep;
+  V biasEven[5], biasOdd[5];
   // History by sample parity: the input and output of sample j sit in slot j & 1, counted from the start
   // of the run (so slot 1 holds x1/y1 and slot 0 x2/y2 when a run starts); no shifting per sample.
   V xs[2], ys[2];
-  // At rest: the sets (and offsets) of the even and the odd samples from the start of the stream.
-  V restEven[5], restOdd[5];
   V offsetEven, offsetOdd;
+  // At rest: the sets of the even and the odd samples from the start of the stream.
+  V restEven[5], restOdd[5];
+  V termEven, termOdd;  // offsetTerm of each set
   bool resting;
 };
+
+enum class StepKind { Rest, Glide, Mixed };
+
+// The wavefront's full steps t in [from, to) over `count` sections with several sections per wide
+// register: two per 256-bit one (AVX2 with FMA) or four per 512-bit one (AVX-512F), x86 only, the
+// caller checks the processor. They continue from carry, the sections' latest outputs, and leave
+// sections and carry as the two-lane steps would, bit for bit; a resting section's glide state is left
+// for finishRun.
+using FullSteps = void (*)(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
+                           StepKind kind);
+void fullStepsAvx2(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
+                   StepKind kind);
+void fullStepsAvx512(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
+                     StepKind kind);
+
+// runChain of the AVX2 and FMA build (section_chain_fused.cpp), for processors that have both.
+void runChainFused(LaneSection<double>* sections, int count, double* pairs, int length, int channel, double* lastOut);
+void runChainFused(LaneSection<Pair>* sections, int count, double* pairs, int length, int channel, Pair* lastOut,
+                   FullSteps wide);
+// prepareRest of that build: the baseline's fused steps are emulated, and it runs at every pass of a glide.
+bool prepareRestFused(LaneSection<double>& section);
+bool prepareRestFused(LaneSection<Pair>& section);
+
+#ifndef LINDREL_CHAIN_KERNELS
+#define LINDREL_CHAIN_KERNELS baseline
+#endif
+inline namespace LINDREL_CHAIN_KERNELS {
 
 template <class V>
 struct Lane;
@@ -89,7 +125,7 @@ inline void writeSection(AudioSection& s, double offset, const double smoothed[5
   s.state.offset = offset;
   s.state.smoothed = {smoothed[0], smoothed[1], smoothed[2], smoothed[3], smoothed[4]};
   s.state.x1 = x1; s.state.x2 = x2; s.state.y1 = y1; s.state.y2 = y2;
-  s.state.xin = x1;
+  s.state.xin = x1 + offset;
   s.state.y = y;
 }
 
@@ -133,15 +169,31 @@ inline bool sameBits(V a, V b) {
   }
 }
 
+inline double broadcast(double x, double) { return x; }
+inline Pair broadcast(double x, Pair) { return Pair::both(x); }
+
+// The glide's constants for a run starting after the sample whose offset l.offset holds.
+template <class V>
+void prepareGlide(LaneSection<V>& l) {
+  l.offsetEven = -l.offset;
+  l.offsetOdd = l.offset;
+  l.keep = broadcast(1.0, l.step) - l.step;
+  for (int c = 0; c < 5; ++c) {
+    l.biasEven[c] = glideBias(l.target[c], l.step, l.offsetEven);
+    l.biasOdd[c] = glideBias(l.target[c], l.step, l.offsetOdd);
+  }
+}
+
 // Whether the glide has come to rest (two steps bring back the very same coefficients); if so the two
-// sets are recorded for the resting kernel.
+// sets are recorded for the resting kernel. Prepares the glide first.
 template <class V>
 bool prepareRest(LaneSection<V>& l) {
-  const V o1 = -l.offset, o2 = l.offset;
+  prepareGlide(l);
+  const V o1 = l.offsetEven, o2 = l.offsetOdd;
   V first[5], second[5];
   for (int c = 0; c < 5; ++c) {
-    first[c] = l.smoothed[c] + (l.target[c] - l.smoothed[c]) * l.step + o1;
-    second[c] = first[c] + (l.target[c] - first[c]) * l.step + o2;
+    first[c] = glideCoefficient(l.smoothed[c], l.keep, l.biasEven[c]);
+    second[c] = glideCoefficient(first[c], l.keep, l.biasOdd[c]);
   }
   l.resting = false;
   for (int c = 0; c < 5; ++c)
@@ -151,23 +203,33 @@ bool prepareRest(LaneSection<V>& l) {
     l.restEven[c] = first[c];
     l.restOdd[c] = second[c];
   }
-  l.offsetEven = o1;
-  l.offsetOdd = o2;
+  l.termEven = offsetTerm(first, o1);
+  l.termOdd = offsetTerm(second, o2);
   return true;
 }
 
-// After a resting run of `length` samples the glide stands where the parity of the length puts it, and
-// an odd length swaps the sets for the next run.
+// After a run of `length` samples an odd length swaps the even and odd constants for the next run;
+// a resting section's glide then stands on its even set.
 template <class V>
-void finishRest(LaneSection<V>& l, int length) {
+void finishRun(LaneSection<V>& l, int length) {
   if (length % 2 == 0) return;
   for (int c = 0; c < 5; ++c) {
-    l.smoothed[c] = l.restEven[c];
-    const V even = l.restEven[c];
-    l.restEven[c] = l.restOdd[c];
-    l.restOdd[c] = even;
+    const V bias = l.biasEven[c];
+    l.biasEven[c] = l.biasOdd[c];
+    l.biasOdd[c] = bias;
   }
-  l.offset = l.offsetEven;
+  if (l.resting) {
+    for (int c = 0; c < 5; ++c) {
+      l.smoothed[c] = l.restEven[c];
+      const V even = l.restEven[c];
+      l.restEven[c] = l.restOdd[c];
+      l.restOdd[c] = even;
+    }
+    l.offset = l.offsetEven;
+    const V term = l.termEven;
+    l.termEven = l.termOdd;
+    l.termOdd = term;
+  }
   const V even = l.offsetEven;
   l.offsetEven = l.offsetOdd;
   l.offsetOdd = even;
@@ -175,30 +237,30 @@ void finishRest(LaneSection<V>& l, int length) {
 
 #define LINDREL_ALWAYS_INLINE [[gnu::always_inline]] inline
 
-// The difference equation of sample parity P with coefficients c and offset o.
+// The difference equation of sample parity P with coefficients c and offset term k.
 template <int P, class V>
-LINDREL_ALWAYS_INLINE V filterSample(LaneSection<V>& l, V x, const V* c, V o) {
-  const V xin = x + o;
-  const V y = c[0] * xin + c[1] * l.xs[P ^ 1] + c[2] * l.xs[P] - c[3] * l.ys[P ^ 1] - c[4] * l.ys[P];
-  l.ys[P] = y + o;
-  l.xs[P] = xin;
+LINDREL_ALWAYS_INLINE V filterSample(LaneSection<V>& l, V x, const V* c, V k) {
+  const V y = sectionOutput(c, k, x, l.xs[P ^ 1], l.xs[P], l.ys[P ^ 1], l.ys[P]);
+  l.ys[P] = y;
+  l.xs[P] = x;
   return y;
 }
 
 struct GlideStep {
   template <int P, class V>
   LINDREL_ALWAYS_INLINE static V apply(LaneSection<V>& l, V x) {
-    const V o = -l.offset;
+    const V o = P ? l.offsetOdd : l.offsetEven;
+    const V* bias = P ? l.biasOdd : l.biasEven;
     l.offset = o;
-    for (int c = 0; c < 5; ++c) l.smoothed[c] = l.smoothed[c] + (l.target[c] - l.smoothed[c]) * l.step + o;
-    return filterSample<P>(l, x, l.smoothed, o);
+    for (int c = 0; c < 5; ++c) l.smoothed[c] = glideCoefficient(l.smoothed[c], l.keep, bias[c]);
+    return filterSample<P>(l, x, l.smoothed, offsetTerm(l.smoothed, o));
   }
 };
 
 struct RestStep {
   template <int P, class V>
   LINDREL_ALWAYS_INLINE static V apply(LaneSection<V>& l, V x) {
-    return filterSample<P>(l, x, P ? l.restOdd : l.restEven, P ? l.offsetOdd : l.offsetEven);
+    return filterSample<P>(l, x, P ? l.restOdd : l.restEven, P ? l.termOdd : l.termEven);
   }
 };
 
@@ -287,15 +349,17 @@ LINDREL_ALWAYS_INLINE void takeIn(LaneSection<V>& to, const LaneSection<V>& from
       to.restEven[c] = from.restEven[c];
       to.restOdd[c] = from.restOdd[c];
     }
-    to.offsetEven = from.offsetEven;
-    to.offsetOdd = from.offsetOdd;
+    to.termEven = from.termEven;
+    to.termOdd = from.termOdd;
   } else if constexpr (std::is_same_v<Step, GlideStep>) {
     for (int c = 0; c < 5; ++c) {
-      to.target[c] = from.target[c];
       to.smoothed[c] = from.smoothed[c];
+      to.biasEven[c] = from.biasEven[c];
+      to.biasOdd[c] = from.biasOdd[c];
     }
-    to.step = from.step;
-    to.offset = from.offset;
+    to.keep = from.keep;
+    to.offsetEven = from.offsetEven;
+    to.offsetOdd = from.offsetOdd;
   } else {
     to = from;
     return;
@@ -360,19 +424,6 @@ void runChainWith(LaneSection<V>* sections, int count, double* pairs, int length
   }
 }
 
-enum class StepKind { Rest, Glide, Mixed };
-
-// The wavefront's full steps t in [from, to) over `count` sections with several sections per wide
-// register: two per 256-bit one (AVX2) or four per 512-bit one (AVX-512F), x86 only, the caller
-// checks the processor. They continue from carry, the sections' latest outputs, and leave sections and
-// carry as the two-lane steps would, bit for bit; a resting section's glide state is left for finishRest.
-using FullSteps = void (*)(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
-                           StepKind kind);
-void fullStepsAvx2(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
-                   StepKind kind);
-void fullStepsAvx512(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
-                     StepKind kind);
-
 // The two-lane warm-up and drain around the wide full steps; needs length >= count.
 template <class Step, int N>
 void runWideWaveOf(FullSteps wide, LaneSection<Pair>* sections, double* pairs, int length, Pair* lastOut,
@@ -401,6 +452,8 @@ void runWideWave(FullSteps wide, LaneSection<Pair>* sections, int count, double*
 // sections in order, in place. lastOut[s] receives each section's latest output. prepareRest must have
 // run on every section first; parities count from the stream start. `wide` (V = Pair only, may be
 // null) runs the full steps.
+constexpr int kShortestWideRun = 32;
+
 template <class V>
 void runChain(LaneSection<V>* sections, int count, double* pairs, int length, int channel, V* lastOut,
               FullSteps wide = nullptr) {
@@ -410,7 +463,8 @@ void runChain(LaneSection<V>* sections, int count, double* pairs, int length, in
   const StepKind kind = resting == count ? StepKind::Rest : resting == 0 ? StepKind::Glide : StepKind::Mixed;
   bool done = false;
   if constexpr (std::is_same_v<V, Pair>) {
-    if (wide && count >= 2 && length >= count) {
+    // Packing the sections into wide registers costs more than it saves on short runs.
+    if (wide && count >= 2 && length >= count && length >= kShortestWideRun) {
       if (kind == StepKind::Rest) runWideWave<RestStep>(wide, sections, count, pairs, length, lastOut, kind);
       else if (kind == StepKind::Glide) runWideWave<GlideStep>(wide, sections, count, pairs, length, lastOut, kind);
       else runWideWave<MixedStep>(wide, sections, count, pairs, length, lastOut, kind);
@@ -423,14 +477,16 @@ void runChain(LaneSection<V>* sections, int count, double* pairs, int length, in
     else runChainWith<V, MixedStep>(sections, count, pairs, length, channel, lastOut);
   }
   for (int s = 0; s < count; ++s) {
-    if (sections[s].resting) finishRest(sections[s], length);
+    finishRun(sections[s], length);
     realignHistory(sections[s], length);
   }
 }
 
-// Instantiated once each, in section_chain_lanes.cpp and section_chain_pairs.cpp: the kernels are the
-// costliest code of the engine to compile, so the callers only link to them.
+// Instantiated once each per build, in section_chain_lanes.cpp and section_chain_pairs.cpp (and
+// section_chain_fused.cpp): the kernels are the costliest code of the engine to compile, so the
+// callers only link to them.
 extern template void runChain<double>(LaneSection<double>*, int, double*, int, int, double*, FullSteps);
 extern template void runChain<Pair>(LaneSection<Pair>*, int, double*, int, int, Pair*, FullSteps);
 
+}  // namespace LINDREL_CHAIN_KERNELS
 }  // namespace lindrel

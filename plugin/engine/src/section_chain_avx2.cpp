@@ -1,8 +1,8 @@
-// Built with -mavx2 on x86 (and -mstackrealign on 32-bit). The register type is local to this file,
+// Built with -mavx2 -mfma on x86 (and -mstackrealign on 32-bit). The register type is local to this file,
 // so no AVX2 copy of a shared inline function can stand in for the SSE2 one elsewhere.
 #include "section_chain.h"
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__AVX2__)
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__AVX2__) && defined(__FMA__)
 #include <immintrin.h>
 
 #include "section_chain_wide.h"
@@ -27,6 +27,8 @@ inline Quad operator+(Quad a, Quad b) { return {_mm256_add_pd(a.v, b.v)}; }
 inline Quad operator-(Quad a, Quad b) { return {_mm256_sub_pd(a.v, b.v)}; }
 inline Quad operator*(Quad a, Quad b) { return {_mm256_mul_pd(a.v, b.v)}; }
 inline Quad operator-(Quad a) { return {_mm256_xor_pd(a.v, _mm256_set1_pd(-0.0))}; }
+inline Quad mulAdd(Quad a, Quad b, Quad c) { return {_mm256_fmadd_pd(a.v, b.v, c.v)}; }
+inline Quad negMulAdd(Quad a, Quad b, Quad c) { return {_mm256_fnmadd_pd(a.v, b.v, c.v)}; }
 
 }  // namespace
 

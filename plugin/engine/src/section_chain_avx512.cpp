@@ -44,6 +44,8 @@ struct Oct {
 inline Oct operator+(Oct a, Oct b) { return {_mm512_add_pd(a.v, b.v)}; }
 inline Oct operator-(Oct a, Oct b) { return {_mm512_sub_pd(a.v, b.v)}; }
 inline Oct operator*(Oct a, Oct b) { return {_mm512_mul_pd(a.v, b.v)}; }
+inline Oct mulAdd(Oct a, Oct b, Oct c) { return {_mm512_fmadd_pd(a.v, b.v, c.v)}; }
+inline Oct negMulAdd(Oct a, Oct b, Oct c) { return {_mm512_fnmadd_pd(a.v, b.v, c.v)}; }
 inline Oct operator-(Oct a) {
   return {_mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(a.v), _mm512_set1_epi64(INT64_MIN)))};
 }

@@ -2,7 +2,7 @@
 // The wavefront's full steps with several sections per wide register, written once for every width.
 // Included by one file per instruction set, each with its own register type W (local to that file, so
 // nothing here is shared between files built for different instruction sets):
-//   W::kSections, +, -, * and unary - per lane, W gather(const __m128d* sections),
+//   W::kSections, +, -, * and unary - per lane, mulAdd and negMulAdd (fused), W gather(const __m128d* sections),
 //   __m128d W::lane(W, int j), W shiftIn(W previous, W self): the last section of previous, then self's
 //   sections but its last, W shiftInInput(__m128d x, W self): the same with x first.
 
@@ -36,8 +36,15 @@ void pack(LaneSection<W>& q, LaneSection<Pair>* const* s, const int* phase) {
   }
   q.step = fill([](S x, int) { return x.step.v; });
   q.offset = fill([phase](S x, int j) { return x.resting && phase[j] ? x.offsetEven.v : x.offset.v; });
+  q.keep = fill([](S x, int) { return x.keep.v; });
+  for (int c = 0; c < 5; ++c) {
+    q.biasEven[c] = fill([c](S x, int j) { return (j & 1 ? x.biasOdd : x.biasEven)[c].v; });
+    q.biasOdd[c] = fill([c](S x, int j) { return (j & 1 ? x.biasEven : x.biasOdd)[c].v; });
+  }
   q.offsetEven = fill([](S x, int j) { return (j & 1 ? x.offsetOdd : x.offsetEven).v; });
   q.offsetOdd = fill([](S x, int j) { return (j & 1 ? x.offsetEven : x.offsetOdd).v; });
+  q.termEven = fill([](S x, int j) { return (j & 1 ? x.termOdd : x.termEven).v; });
+  q.termOdd = fill([](S x, int j) { return (j & 1 ? x.termEven : x.termOdd).v; });
   for (int p = 0; p < 2; ++p) {
     q.xs[p] = fill([p](S x, int j) { return x.xs[p ^ (j & 1)].v; });
     q.ys[p] = fill([p](S x, int j) { return x.ys[p ^ (j & 1)].v; });
@@ -46,7 +53,7 @@ void pack(LaneSection<W>& q, LaneSection<Pair>* const* s, const int* phase) {
   for (int j = 0; j < n; ++j) q.resting = q.resting && s[j]->resting;
 }
 
-// Resting sections keep the glide state they came with (finishRest settles it for the whole run).
+// Resting sections keep the glide state they came with (finishRun settles it for the whole run).
 template <class W>
 void unpack(const LaneSection<W>& q, LaneSection<Pair>* const* s) {
   for (int j = 0; j < W::kSections; ++j) {

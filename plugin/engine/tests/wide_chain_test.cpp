@@ -1,4 +1,4 @@
-// The one- and two-lane cascades against processSample, and those with several sections per register against
+// The one- and two-lane cascades (baseline and AVX2+FMA builds) against processSample, and those with several sections per register against
 // the two-lane one: same stream, same state afterwards, bit for bit, for every chain length, across rest, glide
 // and a mix of both.
 
@@ -47,39 +47,58 @@ bool sameBytes(const T& a, const T& b) {
 bool sameState(const LaneSection<Pair>& a, const LaneSection<Pair>& b) {
   return sameBytes(a.smoothed, b.smoothed) && sameBytes(a.offset, b.offset) && sameBytes(a.xs, b.xs) &&
          sameBytes(a.ys, b.ys) && sameBytes(a.restEven, b.restEven) && sameBytes(a.restOdd, b.restOdd) &&
-         sameBytes(a.offsetEven, b.offsetEven) && sameBytes(a.offsetOdd, b.offsetOdd) && a.resting == b.resting;
+         sameBytes(a.offsetEven, b.offsetEven) && sameBytes(a.offsetOdd, b.offsetOdd) &&
+         sameBytes(a.termEven, b.termEven) && sameBytes(a.termOdd, b.termOdd) && sameBytes(a.biasEven, b.biasEven) &&
+         sameBytes(a.biasOdd, b.biasOdd) && a.resting == b.resting;
 }
 
 // The plain definition: every sample through each section's processSample in chain order.
 TEST(Chain, OneAndTwoLaneCascadesDoTheArithmeticOfProcessSample) {
   std::mt19937 rng(5);
   std::uniform_real_distribution<double> d(-1.0, 1.0);
+  const bool fused = cpuHasAvx2() && cpuHasFma();
   for (int count = 1; count <= 9; ++count) {
     std::vector<StereoSection> reference;
     for (int k = 0; k < count; ++k) reference.push_back(makeSection(k, k % 3 != 1));
     LaneSection<Pair> pairs[9];
     LaneSection<double> lefts[9], rights[9];
+    LaneSection<Pair> fusedPairs[9];
+    LaneSection<double> fusedLefts[9], fusedRights[9];
     for (int k = 0; k < count; ++k) {
       loadLane(pairs[k], audioCopy(reference[k].left), audioCopy(reference[k].right));
       loadLane(lefts[k], audioCopy(reference[k].left));
       loadLane(rights[k], audioCopy(reference[k].right));
+      fusedPairs[k] = pairs[k];
+      fusedLefts[k] = lefts[k];
+      fusedRights[k] = rights[k];
     }
     // Runs shorter and longer than the warm-up and drain, odd and even, one after another.
     for (int length : {1, count - 2, count - 1, count, count + 1, 2, 37, 130, 3}) {
       if (length <= 0) continue;
       std::vector<double> in(2 * static_cast<size_t>(length));
       for (double& x : in) x = d(rng);
-      std::vector<double> paired = in, single = in;
+      std::vector<double> paired = in, single = in, fusedPaired = in, fusedSingle = in;
       Pair lastPair[9];
       double lastL[9], lastR[9];
       for (int k = 0; k < count; ++k) {
         prepareRest(pairs[k]);
         prepareRest(lefts[k]);
         prepareRest(rights[k]);
+        prepareRest(fusedPairs[k]);
+        prepareRest(fusedLefts[k]);
+        prepareRest(fusedRights[k]);
       }
       runChain(pairs, count, paired.data(), length, 0, lastPair);
       runChain(lefts, count, single.data(), length, 0, lastL);
       runChain(rights, count, single.data(), length, 1, lastR);
+      if (fused) {
+        runChainFused(fusedPairs, count, fusedPaired.data(), length, 0, lastPair, nullptr);
+        runChainFused(fusedLefts, count, fusedSingle.data(), length, 0, lastL);
+        runChainFused(fusedRights, count, fusedSingle.data(), length, 1, lastR);
+      } else {
+        fusedPaired = paired;
+        fusedSingle = single;
+      }
       for (int i = 0; i < length; ++i) {
         double yl = in[2 * static_cast<size_t>(i)], yr = in[2 * static_cast<size_t>(i) + 1];
         for (StereoSection& s : reference) {
@@ -91,6 +110,10 @@ TEST(Chain, OneAndTwoLaneCascadesDoTheArithmeticOfProcessSample) {
             << "count " << count << " length " << length << " sample " << i;
         ASSERT_EQ(std::memcmp(&single[2 * static_cast<size_t>(i)], expected, sizeof expected), 0)
             << "count " << count << " length " << length << " sample " << i;
+        ASSERT_EQ(std::memcmp(&fusedPaired[2 * static_cast<size_t>(i)], expected, sizeof expected), 0)
+            << "fused, count " << count << " length " << length << " sample " << i;
+        ASSERT_EQ(std::memcmp(&fusedSingle[2 * static_cast<size_t>(i)], expected, sizeof expected), 0)
+            << "fused, count " << count << " length " << length << " sample " << i;
       }
     }
   }
@@ -113,27 +136,33 @@ TEST_P(WideChain, MatchesTheTwoLaneCascadeBitForBit) {
     for (Mix mix : {AllResting, AllGliding, Mixed}) {
       std::vector<StereoSection> designs;
       for (int k = 0; k < count; ++k) designs.push_back(makeSection(k, mix == AllResting || (mix == Mixed && k % 3 != 1)));
-      LaneSection<Pair> narrow[9], wide[9];
+      LaneSection<Pair> narrow[9], wide[9], fusedWide[9];
       for (int k = 0; k < count; ++k) {
         const AudioSection l = audioCopy(designs[k].left), r = audioCopy(designs[k].right);
         loadLane(narrow[k], l, r);
         ASSERT_EQ(prepareRest(narrow[k]), designs[k].left.step() > 0.0 && (mix == AllResting || (mix == Mixed && k % 3 != 1)));
         wide[k] = narrow[k];
+        fusedWide[k] = narrow[k];
       }
       // Runs shorter than the chain, odd and even, one after another on the same sections.
       for (int length : {1, count - 1, count, count + 1, 2, 255, 256, 3, 128}) {
         if (length <= 0) continue;
         std::vector<double> a(2 * length);
         for (double& x : a) x = d(rng);
-        std::vector<double> b = a;
-        Pair lastA[9], lastB[9];
+        std::vector<double> b = a, c = a;
+        Pair lastA[9], lastB[9], lastC[9];
         runChain(narrow, count, a.data(), length, 0, lastA);
         runChain(wide, count, b.data(), length, 0, lastB, GetParam().steps);
+        runChainFused(fusedWide, count, c.data(), length, 0, lastC, GetParam().steps);
         ASSERT_EQ(std::memcmp(a.data(), b.data(), sizeof(double) * a.size()), 0)
             << "count " << count << " mix " << mix << " length " << length;
+        ASSERT_EQ(std::memcmp(a.data(), c.data(), sizeof(double) * a.size()), 0)
+            << "fused, count " << count << " mix " << mix << " length " << length;
         for (int k = 0; k < count; ++k) {
           ASSERT_TRUE(sameState(narrow[k], wide[k])) << "count " << count << " mix " << mix << " section " << k;
           ASSERT_TRUE(sameBytes(lastA[k], lastB[k])) << "count " << count << " mix " << mix << " section " << k;
+          ASSERT_TRUE(sameState(narrow[k], fusedWide[k])) << "fused, count " << count << " mix " << mix << " section " << k;
+          ASSERT_TRUE(sameBytes(lastA[k], lastC[k])) << "fused, count " << count << " mix " << mix << " section " << k;
         }
       }
     }
@@ -187,8 +216,8 @@ TEST_P(WideChain, RunsOnAStackAlignedToFourBytesOnly) {
 #endif
 
 INSTANTIATE_TEST_SUITE_P(Widths, WideChain,
-                         testing::Values(Width{"AVX2", cpuHasAvx2(), fullStepsAvx2},
-                                         Width{"AVX-512", cpuHasAvx512(), fullStepsAvx512}),
+                         testing::Values(Width{"AVX2", cpuHasAvx2() && cpuHasFma(), fullStepsAvx2},
+                                         Width{"AVX-512", cpuHasAvx512() && cpuHasFma(), fullStepsAvx512}),
                          [](const testing::TestParamInfo<Width>& i) { return i.index == 0 ? "Avx2" : "Avx512"; });
 
 }  // namespace

@@ -113,6 +113,7 @@ class Equaliser {
   void planChain(ChainPlan& chain, bool second);
   void loadChain(ChainLanes& chain);
   void retryRest(ChainLanes& chain);
+  static bool anyGliding(const ChainLanes& chain);
   void runChainOn(ChainLanes& chain, double* stream, int length);
   void storeChain(const ChainLanes& chain);
   void applyRequests();

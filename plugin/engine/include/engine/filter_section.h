@@ -2,6 +2,9 @@
 // One second-order section: its design per FilterType, the per-sample coefficient glide and the
 // difference equation, and its magnitude response.
 
+#include <cmath>
+
+#include "engine/fused_multiply_add.h"
 #include "engine/host_rate.h"
 
 namespace lindrel {
@@ -12,7 +15,8 @@ struct Coefficients {
   double b0, b1, b2, a1, a2;  // already divided by a0
 };
 
-// What the audio path changes: the glided coefficients, the alternating offset and the history.
+// What the audio path changes: the glided coefficients, the alternating offset and the history
+// (plain inputs x1, x2 and outputs y, y1, y2; xin is the latest input with its offset).
 struct SectionState {
   double offset;
   Coefficients smoothed;
@@ -59,22 +63,49 @@ class FilterSection {
   SectionState state_;
 };
 
-// One sample through a section: glide every coefficient a step toward its target, then the difference
-// equation. Shared by processSample and the block kernels so all paths do the same arithmetic in the
-// same order; V is double or a two-lane pair.
+// The arithmetic of one sample, shared by processSample and every block kernel so all paths give the
+// same bits. V is double, a two-lane pair or a wider register; mulAdd and negMulAdd are one fused
+// operation each (a * b + c and c - a * b, rounded once). Always inlined: kernels built for other
+// instruction sets include these too, and no out-of-line copy may stand in for another file's.
+#define LINDREL_SECTION_INLINE [[gnu::always_inline]] inline
+
+#if defined(__FMA__)
+LINDREL_SECTION_INLINE double mulAdd(double a, double b, double c) { return std::fma(a, b, c); }
+#else
+LINDREL_SECTION_INLINE double mulAdd(double a, double b, double c) { return fusedMultiplyAdd(a, b, c); }
+#endif
+LINDREL_SECTION_INLINE double negMulAdd(double a, double b, double c) { return mulAdd(-a, b, c); }
+
+// The glide c + (t - c) step + o as one fused step c keep + bias, with keep = 1 - step and
+// bias = t step + o (o the sample's alternating offset): both stay the same from sample to sample of
+// one parity, so the kernels compute them once.
+LINDREL_SECTION_INLINE double glideKeep(double step) { return 1.0 - step; }
 template <class V>
-inline V glideAndFilter(V x, const V (&target)[5], V step, V& offset, V (&smoothed)[5], V& x1, V& x2, V& y1,
-                        V& y2, V& xinOut) {
-  offset = -offset;
-  const V xin = x + offset;
-  for (int c = 0; c < 5; ++c) smoothed[c] = smoothed[c] + (target[c] - smoothed[c]) * step + offset;
-  const V y = smoothed[0] * xin + smoothed[1] * x1 + smoothed[2] * x2 - smoothed[3] * y1 - smoothed[4] * y2;
-  y2 = y1;
-  y1 = y + offset;
-  x2 = x1;
-  x1 = xin;
-  xinOut = xin;
-  return y;
+LINDREL_SECTION_INLINE V glideBias(V target, V step, V o) {
+  return target * step + o;
+}
+template <class V>
+LINDREL_SECTION_INLINE V glideCoefficient(V smoothed, V keep, V bias) {
+  return mulAdd(smoothed, keep, bias);
+}
+
+// The history holds the plain inputs and outputs. The offset o of this sample (the one before had -o,
+// the one before that +o) enters the input once and every stored output once; with c = b0 b1 b2 a1 a2
+// that adds o (b0 - b1 + b2 + a1 - a2) to the output, which is this term.
+template <class V>
+LINDREL_SECTION_INLINE V offsetTerm(const V* c, V o) {
+  return o * (((c[0] - c[1]) + c[2]) + (c[3] - c[4]));
+}
+
+// y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2 + k. The terms of older samples come first, so only the
+// last two fused steps wait for this step's input and the section's own last output.
+template <class V>
+LINDREL_SECTION_INLINE V sectionOutput(const V* c, V k, V x, V x1, V x2, V y1, V y2) {
+  V acc = mulAdd(c[2], x2, k);
+  acc = mulAdd(c[1], x1, acc);
+  acc = negMulAdd(c[4], y2, acc);
+  acc = mulAdd(c[0], x, acc);
+  return negMulAdd(c[3], y1, acc);
 }
 
 }  // namespace lindrel

@@ -1,67 +1,20 @@
 #pragma once
-// a x b + c rounded once, from plain double arithmetic: the bits of a fused multiply-add instruction,
-// for processors without one. std::fma is no substitute: 32-bit mingw-w64 computes it in x87 extended
-// precision and rounds twice. The product is split exactly (Veltkamp and Dekker), the low parts are
-// summed with rounding to odd and the last addition rounds to nearest (Boldo and Melquiond), which is
-// exact while nothing overflows or comes near the denormal range: audio samples and kernel taps stay far
-// from both. Compile without contraction, or the exact steps stop being exact.
+// The fused multiply-add emulation on both channels at once, for processors without the FMA
+// instructions: the same steps as the scalar one (engine/fused_multiply_add.h) without branches, with
+// a factor used for many products split once. Compile without contraction, or the exact steps stop
+// being exact.
 
-#include <cstdint>
-#include <cstring>
-
+#include "engine/fused_multiply_add.h"
 #include "sample_pair.h"
 
 namespace lindrel {
-
-namespace fma_detail {
-
-inline void twoSum(double a, double b, double& s, double& e) {
-  s = a + b;
-  const double bb = s - a;
-  e = (a - (s - bb)) + (b - bb);
-}
-
-inline void twoProduct(double a, double b, double& p, double& e) {
-  constexpr double kSplit = 134217729.0;  // 2^27 + 1
-  const double ta = kSplit * a, tb = kSplit * b;
-  const double ah = ta - (ta - a), bh = tb - (tb - b);
-  const double al = a - ah, bl = b - bh;
-  p = a * b;
-  e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
-}
-
-// a + b rounded to the neighbour with an odd last bit where the sum is not exact.
-inline double addRoundedToOdd(double a, double b) {
-  double s, e;
-  twoSum(a, b, s, e);
-  if (e == 0.0) return s;
-  std::uint64_t bits;
-  std::memcpy(&bits, &s, sizeof bits);
-  if (bits & 1u) return s;
-  bits += (e > 0.0) == (s > 0.0) ? 1 : static_cast<std::uint64_t>(-1);
-  std::memcpy(&s, &bits, sizeof s);
-  return s;
-}
-
-}  // namespace fma_detail
-
-inline double fusedMultiplyAdd(double a, double b, double c) {
-  double uh, ul, th, tl;
-  fma_detail::twoProduct(a, b, uh, ul);
-  // Infinities and not-a-numbers: the plain expression gives what the instruction gives.
-  if (!(uh - uh == 0.0) || !(c - c == 0.0)) return uh + c;
-  fma_detail::twoSum(c, uh, th, tl);
-  const double z = th + fma_detail::addRoundedToOdd(tl, ul);
-  // An exact zero takes the sign rule of the exact sum, which the rounded parts can lose.
-  return z == 0.0 ? uh + c : z;
-}
 
 // A factor used for many products, split once.
 struct SplitFactor {
   Pair whole, high, low;
 };
 
-inline SplitFactor splitFactor(double a) {
+LINDREL_PAIR_INLINE SplitFactor splitFactor(double a) {
   constexpr double kSplit = 134217729.0;
   const double t = kSplit * a, high = t - (t - a);
   return {Pair::both(a), Pair::both(high), Pair::both(a - high)};
@@ -70,7 +23,7 @@ inline SplitFactor splitFactor(double a) {
 #if defined(__SSE2__)
 
 // fusedMultiplyAdd on both lanes, step for step, without branches.
-inline Pair fusedMultiplyAdd(const SplitFactor& a, Pair b, Pair c) {
+LINDREL_PAIR_INLINE Pair fusedMultiplyAdd(const SplitFactor& a, Pair b, Pair c) {
   const __m128d kSplit = _mm_set1_pd(134217729.0);
   const __m128d zero = _mm_setzero_pd();
   const __m128d tb = _mm_mul_pd(kSplit, b.v);
@@ -105,7 +58,7 @@ inline Pair fusedMultiplyAdd(const SplitFactor& a, Pair b, Pair c) {
 
 #else
 
-inline Pair fusedMultiplyAdd(const SplitFactor& a, Pair b, Pair c) {
+LINDREL_PAIR_INLINE Pair fusedMultiplyAdd(const SplitFactor& a, Pair b, Pair c) {
   return {fusedMultiplyAdd(a.whole.l, b.l, c.l), fusedMultiplyAdd(a.whole.r, b.r, c.r)};
 }
 

@@ -1,0 +1,36 @@
+// The chain kernels again, built with -mavx2 -mfma on x86 (and -mstackrealign on 32-bit): every
+// fused step is one instruction here, where the baseline build calls the library's fma.
+#define LINDREL_CHAIN_KERNELS fused
+#include "section_chain.h"
+
+namespace lindrel {
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__FMA__)
+
+inline namespace fused {
+template void runChain<double>(LaneSection<double>*, int, double*, int, int, double*, FullSteps);
+template void runChain<Pair>(LaneSection<Pair>*, int, double*, int, int, Pair*, FullSteps);
+}  // namespace fused
+
+bool prepareRestFused(LaneSection<double>& section) { return prepareRest(section); }
+bool prepareRestFused(LaneSection<Pair>& section) { return prepareRest(section); }
+
+void runChainFused(LaneSection<double>* sections, int count, double* pairs, int length, int channel, double* lastOut) {
+  runChain(sections, count, pairs, length, channel, lastOut);
+}
+
+void runChainFused(LaneSection<Pair>* sections, int count, double* pairs, int length, int channel, Pair* lastOut,
+                   FullSteps wide) {
+  runChain(sections, count, pairs, length, channel, lastOut, wide);
+}
+
+#else
+
+bool prepareRestFused(LaneSection<double>& section) { return prepareRest(section); }
+bool prepareRestFused(LaneSection<Pair>& section) { return prepareRest(section); }
+void runChainFused(LaneSection<double>*, int, double*, int, int, double*) {}
+void runChainFused(LaneSection<Pair>*, int, double*, int, int, Pair*, FullSteps) {}
+
+#endif
+
+}  // namespace lindrel
