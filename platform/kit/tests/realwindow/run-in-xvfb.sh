@@ -57,7 +57,7 @@ WINEARCH=$("$wine_run" --arch-of "$1")
 export WINEARCH
 # A program that watches dialogs has Wine draw captions and close boxes itself (no window manager
 # runs here). Wine's X11 driver reads that setting as the program starts, so it is written first.
-if grep -qa 'Software\\Wine\\AppDefaults' "$1" 2>/dev/null; then
+if grep -qa 'realwindow: this program watches dialogs' "$1" 2>/dev/null; then
   WINEPREFIX=$prefix "$wine_run" reg add "HKCU\\Software\\Wine\\AppDefaults\\$(basename "$1")\\X11 Driver" \
     /v Managed /d N /f >/dev/null 2>&1
 fi

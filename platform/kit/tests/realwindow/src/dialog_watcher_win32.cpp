@@ -133,6 +133,11 @@ bool closeBoxCentre(HWND window, Point& where) {
 // Under Xvfb there is no window manager to draw a caption and its close box, and Wine leaves
 // those to one by default. Programs that watch dialogs have Wine draw them itself: set for this
 // program's name before its first window, when Wine's X11 driver reads its settings.
+// run-in-xvfb.sh looks for this text to write the setting before the program starts (written here, at
+// start-up, it comes too late for a program's first run in a prefix). A text of its own, kept whole:
+// GCC may build the key below from immediate stores, so the key's text need not be in the file.
+[[gnu::used]] volatile const char kWatchesDialogs[] = "realwindow: this program watches dialogs";
+
 struct DrawnCaptions {
   DrawnCaptions() {
     char path[MAX_PATH] = {};
