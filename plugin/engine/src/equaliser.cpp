@@ -48,9 +48,10 @@ bool isBandSwitchOrType(int index) {
 
 }  // namespace
 
-// The sections one block runs, in chain order, loaded into lanes and stored back after every block:
-// both channels in one vector when both run, else each channel on its own. The lanes stay loaded from
-// block to block while nothing but the chain itself has changed the sections.
+// The sections one block runs, in chain order, loaded into lanes: both channels in one vector when
+// both run, else each channel on its own. The lanes stay loaded from block to block while nothing but
+// the chain itself has changed the sections, and are stored back only before something reads or
+// changes the sections (syncChainState).
 struct ChainPlan {
   int first[kMaxChain];  // the left channel's section of each link; the right one's follows it
   int count = 0;
@@ -69,7 +70,7 @@ struct ChainLanes : ChainPlan {
 
   FullSteps wideSteps = nullptr;
   bool fused = false;
-  bool ran = false;
+  bool dirty = false;  // the lanes hold state newer than the sections'
   LaneSection<Pair> pairs[kMaxChain];
   LaneSection<double> lanesL[kMaxChain], lanesR[kMaxChain];
   Pair lastPair[kMaxChain];
@@ -293,6 +294,7 @@ void Equaliser::resume() {
 void Equaliser::applyRequests() {
   const std::uint32_t bits = pending_.exchange(0, std::memory_order_acquire);
   if (bits == 0) return;
+  if (bits & (kClearAllSections | ((kClearBandBit << kBandCount) - 1))) syncChainState();
   for (int b = 0; b < kBandCount; ++b) {
     if (!(bits & kClearAllSections) && !(bits & (kClearBandBit << b))) continue;
     const int first = firstSectionOfBand(b);
@@ -344,6 +346,7 @@ void Equaliser::refreshTargets() {
     std::atomic_thread_fence(std::memory_order_acquire);
     if (bandVersion_[b].load(std::memory_order_relaxed) != before) continue;  // torn: next block
     seenVersion_[b] = before;
+    syncChainState();
     for (int k = 0; k < count; ++k) {
       AudioSection& a = audio_[first + k];
       std::copy(target[k], target[k] + 5, a.target);
@@ -356,6 +359,7 @@ void Equaliser::refreshTargets() {
 }
 
 void Equaliser::clearProcessingState() {
+  syncChainState();
   for (int i = 0; i < kSectionCount; ++i) audio_[i].state.clearHistory();
   chainLoaded_ = false;
   stage_.clear();
@@ -363,10 +367,28 @@ void Equaliser::clearProcessingState() {
 }
 
 bool Equaliser::processingStateFinite() const {
+  // The history as storeChain would leave it, summed in the same order, without storing it.
+  const ChainLanes& chain = *chain_;
+  const bool lanes = chain.dirty;
   double sum = 0.0;
   for (int i = 0; i < kSectionCount; ++i) {
-    const SectionState& s = audio_[i].state;
-    sum += s.x1 + s.x2 + s.y1 + s.y2;
+    const int s = lanes ? chainSlot_[i] : -1;
+    double x1, x2, y1, y2;
+    if (s < 0) {
+      const SectionState& a = audio_[i].state;
+      x1 = a.x1; x2 = a.x2; y1 = a.y1; y2 = a.y2;
+    } else if (chain.together) {
+      const LaneSection<Pair>& l = chain.pairs[s];
+      const bool right = (i - chain.first[s]) != 0;
+      x1 = right ? l.xs[1].right() : l.xs[1].left();
+      x2 = right ? l.xs[0].right() : l.xs[0].left();
+      y1 = right ? l.ys[1].right() : l.ys[1].left();
+      y2 = right ? l.ys[0].right() : l.ys[0].left();
+    } else {
+      const LaneSection<double>& l = i == chain.first[s] ? chain.lanesL[s] : chain.lanesR[s];
+      x1 = l.xs[1]; x2 = l.xs[0]; y1 = l.ys[1]; y2 = l.ys[0];
+    }
+    sum += x1 + x2 + y1 + y2;
   }
   return std::isfinite(sum) && stage_.stateFinite() && oversampler_.stateFinite();
 }
@@ -428,8 +450,8 @@ Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
   const bool wide = wideVectors_.load(std::memory_order_relaxed);
   chain.wideSteps = wide ? widestFullSteps() : nullptr;
   chain.fused = wide && fusedKernels();
-  chain.ran = false;
   if (!chainLoaded_ || !(plan == static_cast<const ChainPlan&>(chain))) {
+    syncChainState();  // the old plan's lanes, before the sections are read again
     static_cast<ChainPlan&>(chain) = plan;
     loadChain(chain);
     chainLoaded_ = true;
@@ -471,7 +493,6 @@ Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
     }
   }
 
-  storeChain(chain);
   if (!processingStateFinite()) clearProcessingState();
   return peak;
 }
@@ -515,8 +536,11 @@ bool settle(const ChainLanes& chain, LaneSection<V>& lane) {
 }  // namespace
 
 void Equaliser::loadChain(ChainLanes& chain) {
+  std::fill(std::begin(chainSlot_), std::end(chainSlot_), -1);
   for (int s = 0; s < chain.count; ++s) {
     const int at = chain.first[s];
+    if (chain.leftOn || chain.together) chainSlot_[at] = s;
+    if (chain.rightOn || chain.together) chainSlot_[at + 1] = s;
     if (chain.together) {
       loadLane(chain.pairs[s], audio_[at], audio_[at + 1]);
       settle(chain, chain.pairs[s]);
@@ -560,7 +584,7 @@ bool Equaliser::anyGliding(const ChainLanes& chain) {
 
 void Equaliser::runChainOn(ChainLanes& chain, double* stream, int length) {
   if (chain.count <= 0 || length <= 0) return;
-  chain.ran = true;
+  chain.dirty = true;
   if (chain.fused) {
     if (chain.together) {
       runChainFused(chain.pairs, chain.count, stream, length, 0, chain.lastPair, chain.wideSteps);
@@ -578,8 +602,10 @@ void Equaliser::runChainOn(ChainLanes& chain, double* stream, int length) {
   if (chain.rightOn) runChain(chain.lanesR, chain.count, stream, length, 1, chain.lastR);
 }
 
-void Equaliser::storeChain(const ChainLanes& chain) {
-  if (!chain.ran) return;
+void Equaliser::syncChainState() {
+  ChainLanes& chain = *chain_;
+  if (!chain.dirty) return;
+  chain.dirty = false;
   for (int s = 0; s < chain.count; ++s) {
     const int at = chain.first[s];
     if (chain.together) {
