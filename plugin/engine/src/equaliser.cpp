@@ -367,28 +367,18 @@ void Equaliser::clearProcessingState() {
 }
 
 bool Equaliser::processingStateFinite() const {
-  // The history as storeChain would leave it, summed in the same order, without storing it.
-  const ChainLanes& chain = *chain_;
-  const bool lanes = chain.dirty;
+  // The history as storeChain would leave it, summed in the same order, read where it lives now.
+  const bool lanes = chain_->dirty;
   double sum = 0.0;
   for (int i = 0; i < kSectionCount; ++i) {
-    const int s = lanes ? chainSlot_[i] : -1;
-    double x1, x2, y1, y2;
-    if (s < 0) {
-      const SectionState& a = audio_[i].state;
-      x1 = a.x1; x2 = a.x2; y1 = a.y1; y2 = a.y2;
-    } else if (chain.together) {
-      const LaneSection<Pair>& l = chain.pairs[s];
-      const bool right = (i - chain.first[s]) != 0;
-      x1 = right ? l.xs[1].right() : l.xs[1].left();
-      x2 = right ? l.xs[0].right() : l.xs[0].left();
-      y1 = right ? l.ys[1].right() : l.ys[1].left();
-      y2 = right ? l.ys[0].right() : l.ys[0].left();
+    double h[4];
+    if (lanes) {
+      for (int k = 0; k < 4; ++k) std::memcpy(&h[k], history_[i][k], sizeof(double));
     } else {
-      const LaneSection<double>& l = i == chain.first[s] ? chain.lanesL[s] : chain.lanesR[s];
-      x1 = l.xs[1]; x2 = l.xs[0]; y1 = l.ys[1]; y2 = l.ys[0];
+      const SectionState& a = audio_[i].state;
+      h[0] = a.x1; h[1] = a.x2; h[2] = a.y1; h[3] = a.y2;
     }
-    sum += x1 + x2 + y1 + y2;
+    sum += h[0] + h[1] + h[2] + h[3];
   }
   return std::isfinite(sum) && stage_.stateFinite() && oversampler_.stateFinite();
 }
@@ -535,12 +525,33 @@ bool settle(const ChainLanes& chain, LaneSection<V>& lane) {
 
 }  // namespace
 
+namespace {
+
+// Where x1, x2, y1 and y2 of a section live: in its AudioSection, or in lane `side` of a loaded one.
+void pointHistory(const char* (&to)[4], const SectionState& s) {
+  const double* from[4] = {&s.x1, &s.x2, &s.y1, &s.y2};
+  for (int k = 0; k < 4; ++k) to[k] = reinterpret_cast<const char*>(from[k]);
+}
+
+template <class V>
+void pointHistory(const char* (&to)[4], const LaneSection<V>& l, int side) {
+  const V* from[4] = {&l.xs[1], &l.xs[0], &l.ys[1], &l.ys[0]};
+  for (int k = 0; k < 4; ++k) to[k] = reinterpret_cast<const char*>(from[k]) + static_cast<std::size_t>(side) * sizeof(double);
+}
+
+}  // namespace
+
 void Equaliser::loadChain(ChainLanes& chain) {
-  std::fill(std::begin(chainSlot_), std::end(chainSlot_), -1);
+  for (int i = 0; i < kSectionCount; ++i) pointHistory(history_[i], audio_[i].state);
   for (int s = 0; s < chain.count; ++s) {
     const int at = chain.first[s];
-    if (chain.leftOn || chain.together) chainSlot_[at] = s;
-    if (chain.rightOn || chain.together) chainSlot_[at + 1] = s;
+    if (chain.together) {
+      pointHistory(history_[at], chain.pairs[s], 0);
+      pointHistory(history_[at + 1], chain.pairs[s], 1);
+    } else {
+      if (chain.leftOn) pointHistory(history_[at], chain.lanesL[s], 0);
+      if (chain.rightOn) pointHistory(history_[at + 1], chain.lanesR[s], 0);
+    }
     if (chain.together) {
       loadLane(chain.pairs[s], audio_[at], audio_[at + 1]);
       settle(chain, chain.pairs[s]);

@@ -285,19 +285,22 @@ TEST(Equaliser, RecoversFromNonFiniteInput) {
   for (double fat : {0.0, 1.0}) {
     for (double mode : {0.125, 0.25, 0.625}) {
       for (float x : bad) {
-        Rig rig;
-        allBandsOn(rig);
-        rig.set(kLimSat, mode);
-        rig.set(kFat, fat);
-        rig.restart();
-        Stereo in = test::noise(512, 0.5);
-        in.left[100] = x;
-        in.right[300] = x;
-        test::run(rig.eq, in);
-        const Stereo after = test::run(rig.eq, test::noise(4096, 0.5));
-        for (size_t i = 0; i < after.size(); ++i) {
-          ASSERT_TRUE(std::isfinite(after.left[i]) && std::isfinite(after.right[i]))
-              << "fat " << fat << " mode " << mode << " at " << i;
+        for (bool together : {true, false}) {  // both channels in one lane, or each on its own
+          Rig rig;
+          rig.eq.setVectorPath(together);
+          allBandsOn(rig);
+          rig.set(kLimSat, mode);
+          rig.set(kFat, fat);
+          rig.restart();
+          Stereo in = test::noise(512, 0.5);
+          in.left[100] = x;
+          in.right[300] = x;
+          test::run(rig.eq, in);
+          const Stereo after = test::run(rig.eq, test::noise(4096, 0.5));
+          for (size_t i = 0; i < after.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(after.left[i]) && std::isfinite(after.right[i]))
+                << "fat " << fat << " mode " << mode << " together " << together << " at " << i;
+          }
         }
       }
     }
