@@ -48,9 +48,10 @@ bool isBandSwitchOrType(int index) {
 
 }  // namespace
 
-// The sections one block runs, in chain order, loaded into lanes and stored back after every block:
-// both channels in one vector when both run, else each channel on its own. The lanes stay loaded from
-// block to block while nothing but the chain itself has changed the sections.
+// The sections one block runs, in chain order, loaded into lanes: both channels in one vector when
+// both run, else each channel on its own. The lanes stay loaded from block to block while nothing but
+// the chain itself has changed the sections, and are stored back only before something reads or
+// changes the sections (syncChainState).
 struct ChainPlan {
   int first[kMaxChain];  // the left channel's section of each link; the right one's follows it
   int count = 0;
@@ -69,7 +70,7 @@ struct ChainLanes : ChainPlan {
 
   FullSteps wideSteps = nullptr;
   bool fused = false;
-  bool ran = false;
+  bool dirty = false;  // the lanes hold state newer than the sections'
   LaneSection<Pair> pairs[kMaxChain];
   LaneSection<double> lanesL[kMaxChain], lanesR[kMaxChain];
   Pair lastPair[kMaxChain];
@@ -293,6 +294,7 @@ void Equaliser::resume() {
 void Equaliser::applyRequests() {
   const std::uint32_t bits = pending_.exchange(0, std::memory_order_acquire);
   if (bits == 0) return;
+  if (bits & (kClearAllSections | ((kClearBandBit << kBandCount) - 1))) syncChainState();
   for (int b = 0; b < kBandCount; ++b) {
     if (!(bits & kClearAllSections) && !(bits & (kClearBandBit << b))) continue;
     const int first = firstSectionOfBand(b);
@@ -344,6 +346,7 @@ void Equaliser::refreshTargets() {
     std::atomic_thread_fence(std::memory_order_acquire);
     if (bandVersion_[b].load(std::memory_order_relaxed) != before) continue;  // torn: next block
     seenVersion_[b] = before;
+    syncChainState();
     for (int k = 0; k < count; ++k) {
       AudioSection& a = audio_[first + k];
       std::copy(target[k], target[k] + 5, a.target);
@@ -356,6 +359,7 @@ void Equaliser::refreshTargets() {
 }
 
 void Equaliser::clearProcessingState() {
+  syncChainState();
   for (int i = 0; i < kSectionCount; ++i) audio_[i].state.clearHistory();
   chainLoaded_ = false;
   stage_.clear();
@@ -363,10 +367,18 @@ void Equaliser::clearProcessingState() {
 }
 
 bool Equaliser::processingStateFinite() const {
+  // The history as storeChain would leave it, summed in the same order, read where it lives now.
+  const bool lanes = chain_->dirty;
   double sum = 0.0;
   for (int i = 0; i < kSectionCount; ++i) {
-    const SectionState& s = audio_[i].state;
-    sum += s.x1 + s.x2 + s.y1 + s.y2;
+    double h[4];
+    if (lanes) {
+      for (int k = 0; k < 4; ++k) std::memcpy(&h[k], history_[i][k], sizeof(double));
+    } else {
+      const SectionState& a = audio_[i].state;
+      h[0] = a.x1; h[1] = a.x2; h[2] = a.y1; h[3] = a.y2;
+    }
+    sum += h[0] + h[1] + h[2] + h[3];
   }
   return std::isfinite(sum) && stage_.stateFinite() && oversampler_.stateFinite();
 }
@@ -428,8 +440,8 @@ Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
   const bool wide = wideVectors_.load(std::memory_order_relaxed);
   chain.wideSteps = wide ? widestFullSteps() : nullptr;
   chain.fused = wide && fusedKernels();
-  chain.ran = false;
   if (!chainLoaded_ || !(plan == static_cast<const ChainPlan&>(chain))) {
+    syncChainState();  // the old plan's lanes, before the sections are read again
     static_cast<ChainPlan&>(chain) = plan;
     loadChain(chain);
     chainLoaded_ = true;
@@ -471,7 +483,6 @@ Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
     }
   }
 
-  storeChain(chain);
   if (!processingStateFinite()) clearProcessingState();
   return peak;
 }
@@ -514,9 +525,33 @@ bool settle(const ChainLanes& chain, LaneSection<V>& lane) {
 
 }  // namespace
 
+namespace {
+
+// Where x1, x2, y1 and y2 of a section live: in its AudioSection, or in lane `side` of a loaded one.
+void pointHistory(const char* (&to)[4], const SectionState& s) {
+  const double* from[4] = {&s.x1, &s.x2, &s.y1, &s.y2};
+  for (int k = 0; k < 4; ++k) to[k] = reinterpret_cast<const char*>(from[k]);
+}
+
+template <class V>
+void pointHistory(const char* (&to)[4], const LaneSection<V>& l, int side) {
+  const V* from[4] = {&l.xs[1], &l.xs[0], &l.ys[1], &l.ys[0]};
+  for (int k = 0; k < 4; ++k) to[k] = reinterpret_cast<const char*>(from[k]) + static_cast<std::size_t>(side) * sizeof(double);
+}
+
+}  // namespace
+
 void Equaliser::loadChain(ChainLanes& chain) {
+  for (int i = 0; i < kSectionCount; ++i) pointHistory(history_[i], audio_[i].state);
   for (int s = 0; s < chain.count; ++s) {
     const int at = chain.first[s];
+    if (chain.together) {
+      pointHistory(history_[at], chain.pairs[s], 0);
+      pointHistory(history_[at + 1], chain.pairs[s], 1);
+    } else {
+      if (chain.leftOn) pointHistory(history_[at], chain.lanesL[s], 0);
+      if (chain.rightOn) pointHistory(history_[at + 1], chain.lanesR[s], 0);
+    }
     if (chain.together) {
       loadLane(chain.pairs[s], audio_[at], audio_[at + 1]);
       settle(chain, chain.pairs[s]);
@@ -560,7 +595,7 @@ bool Equaliser::anyGliding(const ChainLanes& chain) {
 
 void Equaliser::runChainOn(ChainLanes& chain, double* stream, int length) {
   if (chain.count <= 0 || length <= 0) return;
-  chain.ran = true;
+  chain.dirty = true;
   if (chain.fused) {
     if (chain.together) {
       runChainFused(chain.pairs, chain.count, stream, length, 0, chain.lastPair, chain.wideSteps);
@@ -578,8 +613,10 @@ void Equaliser::runChainOn(ChainLanes& chain, double* stream, int length) {
   if (chain.rightOn) runChain(chain.lanesR, chain.count, stream, length, 1, chain.lastR);
 }
 
-void Equaliser::storeChain(const ChainLanes& chain) {
-  if (!chain.ran) return;
+void Equaliser::syncChainState() {
+  ChainLanes& chain = *chain_;
+  if (!chain.dirty) return;
+  chain.dirty = false;
   for (int s = 0; s < chain.count; ++s) {
     const int at = chain.first[s];
     if (chain.together) {

@@ -224,24 +224,83 @@ TEST(Equaliser, VectorPathMatchesScalarPathBitForBit) {
   }
 }
 
+// The filter state lives in the loaded chain between blocks; whatever reloads it (a new plan for one
+// empty block, a band's targets published again unchanged) must carry on from the latest state.
+TEST(Equaliser, ReloadingTheChainCarriesOnFromTheLatestState) {
+  struct Case {
+    const char* name;
+    void (*disturb)(Rig&, bool undo);
+  };
+  const Case cases[] = {
+      {"left off", [](Rig& r, bool undo) { r.set(kLeft, undo ? 1.0 : 0.0); }},
+      {"right off", [](Rig& r, bool undo) { r.set(kRight, undo ? 1.0 : 0.0); }},
+      {"one channel at a time", [](Rig& r, bool undo) { r.eq.setVectorPath(undo); }},
+      {"middle band republished", [](Rig& r, bool) { r.set(kMiddleFreq, r.eq.getParameter(kMiddleFreq)); }},
+  };
+  for (const Case& c : cases) {
+    for (int block : {16, 333}) {
+      Rig steady, disturbed;
+      for (Rig* r : {&steady, &disturbed}) {
+        allBandsOn(*r);
+        r->restart();
+      }
+      const Stereo in = test::noise(4000, 0.7);
+      Stereo a = test::run(steady.eq, in, block), b = test::run(disturbed.eq, in, block);
+      c.disturb(disturbed, false);
+      const float* none[2] = {nullptr, nullptr};
+      float* nowhere[2] = {nullptr, nullptr};
+      disturbed.eq.processReplacing(none, nowhere, 0);
+      c.disturb(disturbed, true);
+      a = test::run(steady.eq, in, block);
+      b = test::run(disturbed.eq, in, block);
+      EXPECT_TRUE(sameBits(a.left, b.left) && sameBits(a.right, b.right)) << c.name << ", block " << block;
+    }
+  }
+}
+
+// A new design of the high cut restarts its sections' offset; the state the chain carries must not
+// overwrite that restart, whether or not the chain was reloaded since its last block.
+TEST(Equaliser, HighCutRedesignRestartsTheOffsetOverTheCarriedState) {
+  const float* none[2] = {nullptr, nullptr};
+  float* nowhere[2] = {nullptr, nullptr};
+  Rig carried, reloaded;
+  for (Rig* r : {&carried, &reloaded}) {
+    allBandsOn(*r);
+    r->restart();
+  }
+  const Stereo in = test::noise(3001, 0.7);
+  test::run(carried.eq, in, 77);
+  test::run(reloaded.eq, in, 77);
+  reloaded.set(kLeft, 0.0);  // empty blocks with another plan: the state is stored back and reloaded
+  reloaded.eq.processReplacing(none, nowhere, 0);
+  reloaded.set(kLeft, 1.0);
+  reloaded.eq.processReplacing(none, nowhere, 0);
+  for (Rig* r : {&carried, &reloaded}) r->set(kHighCutQ, r->eq.getParameter(kHighCutQ));
+  const Stereo a = test::run(carried.eq, in, 77), b = test::run(reloaded.eq, in, 77);
+  EXPECT_TRUE(sameBits(a.left, b.left) && sameBits(a.right, b.right));
+}
+
 TEST(Equaliser, RecoversFromNonFiniteInput) {
   const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
   for (double fat : {0.0, 1.0}) {
     for (double mode : {0.125, 0.25, 0.625}) {
       for (float x : bad) {
-        Rig rig;
-        allBandsOn(rig);
-        rig.set(kLimSat, mode);
-        rig.set(kFat, fat);
-        rig.restart();
-        Stereo in = test::noise(512, 0.5);
-        in.left[100] = x;
-        in.right[300] = x;
-        test::run(rig.eq, in);
-        const Stereo after = test::run(rig.eq, test::noise(4096, 0.5));
-        for (size_t i = 0; i < after.size(); ++i) {
-          ASSERT_TRUE(std::isfinite(after.left[i]) && std::isfinite(after.right[i]))
-              << "fat " << fat << " mode " << mode << " at " << i;
+        for (bool together : {true, false}) {  // both channels in one lane, or each on its own
+          Rig rig;
+          rig.eq.setVectorPath(together);
+          allBandsOn(rig);
+          rig.set(kLimSat, mode);
+          rig.set(kFat, fat);
+          rig.restart();
+          Stereo in = test::noise(512, 0.5);
+          in.left[100] = x;
+          in.right[300] = x;
+          test::run(rig.eq, in);
+          const Stereo after = test::run(rig.eq, test::noise(4096, 0.5));
+          for (size_t i = 0; i < after.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(after.left[i]) && std::isfinite(after.right[i]))
+                << "fat " << fat << " mode " << mode << " together " << together << " at " << i;
+          }
         }
       }
     }

@@ -115,7 +115,8 @@ class Equaliser {
   void retryRest(ChainLanes& chain);
   static bool anyGliding(const ChainLanes& chain);
   void runChainOn(ChainLanes& chain, double* stream, int length);
-  void storeChain(const ChainLanes& chain);
+  // Stores the lanes back into audio_ if they ran since: before anything reads or changes audio_.
+  void syncChainState();
   void applyRequests();
   void refreshTargets();
   void clearProcessingState();
@@ -168,6 +169,8 @@ class Equaliser {
   std::unique_ptr<AudioSection[]> audio_;  // kSectionCount entries
   std::unique_ptr<ChainLanes> chain_;      // the lanes of the last block
   bool chainLoaded_ = false;               // false once anything but the chain has changed audio_
+  // Each section's x1, x2, y1, y2 while the chain is loaded: in its lane, or in audio_ if none.
+  const char* history_[kSectionCount][4] = {};
   std::uint32_t seenVersion_[kBandCount] = {};
   int activeStageMode_ = 0;
   double coefficientRate_ = -1.0, coefficientStoredRate_ = -1.0;
