@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/equaliser.h"
+#include "engine_fixture.h"
 #include "factory_programs.h"
 #include "previous_section_step.h"
 #include "program_bank.h"
@@ -16,18 +17,6 @@
 namespace {
 
 using namespace lindrel;
-
-struct RateHost final : EngineHost {
-  Equaliser* engine = nullptr;
-  double rate = 44100.0;
-  double sampleRate() override { return rate; }
-  int outputLatency() override { return 0; }
-  int blockSize() override { return 512; }
-  bool reportsConnectionChanges() override { return false; }
-  bool inputConnected(int) override { return true; }
-  void setInitialDelay(int) override {}
-  void reapplyParameter(int index) override { engine->setParameter(index, engine->getParameter(index)); }
-};
 
 // One section in the previous form, gliding from the same state as its present-form twin.
 struct PreviousSection {
@@ -118,10 +107,8 @@ TEST(SectionArithmetic, EqualsThePreviousFormOverTheBankAtEveryRate) {
 
   for (double rate : {44100.0, 48000.0, 96000.0, 192000.0}) {
     for (int p = 0; p < ProgramBank::kProgramCount; ++p) {
-      RateHost host;
-      host.rate = rate;
-      Equaliser eq(host);
-      host.engine = &eq;
+      test::Rig rig(rate);
+      Equaliser& eq = rig.eq;
       for (int index = 0; index < kParameterCount; ++index)
         if (index != kResetAll) eq.setParameter(index, bank[p].values[programSlotOf(index)]);
       eq.suspend();
