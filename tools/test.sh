@@ -11,6 +11,14 @@ sanitizer_args=(-DLINDREL_WERROR=ON)
 
 jobs=$(nproc)
 passed=0; failed=0; status=0
+# Adds the passed and failed counts of a ctest log to the totals.
+count_results() {
+  local line total bad
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$1" | tail -n 1)
+  total=$(sed -nE 's/.* failed out of ([0-9]+).*/\1/p' <<<"$line")
+  bad=$(sed -nE 's/.*passed, ([0-9]+) tests failed.*/\1/p' <<<"$line")
+  passed=$((passed + ${total:-0} - ${bad:-0})); failed=$((failed + ${bad:-0}))
+}
 build_configure_args=("${release_args[@]}")
 for preset in linux win32 win64; do
   echo "== $preset: configure and build"
@@ -24,10 +32,7 @@ for preset in linux win32 win64; do
   # the X server, and on a loaded machine an input event is now and then lost.
   ctest --preset "$preset" -j "$jobs" --repeat until-pass:2 2>&1 | tee "build/$preset-test.log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "build/$preset-test.log" | tail -n 1)
-  total=$(sed -nE 's/.* failed out of ([0-9]+).*/\1/p' <<<"$line")
-  bad=$(sed -nE 's/.*passed, ([0-9]+) tests failed.*/\1/p' <<<"$line")
-  passed=$((passed + ${total:-0} - ${bad:-0})); failed=$((failed + ${bad:-0}))
+  count_results "build/$preset-test.log"
 done
 # The engine, shell and editor tests again under the sanitizers; only the targets those runs need.
 sanitized_targets=(engine_tests shell_unit_test shell_plugin_test Orvik_Lindrel editor_controls_tests editor_window_tests)
@@ -42,10 +47,7 @@ for preset in linux-asan linux-tsan; do
   echo "== $preset: test"
   ctest --preset "$preset" -j "$jobs" -R "$sanitized_tests" 2>&1 | tee "build/$preset-test.log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "build/$preset-test.log" | tail -n 1)
-  total=$(sed -nE 's/.* failed out of ([0-9]+).*/\1/p' <<<"$line")
-  bad=$(sed -nE 's/.*passed, ([0-9]+) tests failed.*/\1/p' <<<"$line")
-  passed=$((passed + ${total:-0} - ${bad:-0})); failed=$((failed + ${bad:-0}))
+  count_results "build/$preset-test.log"
 done
 # The Linux tool hands each Windows plug-in to the lindrel.exe of its build under Wine, as a user runs it.
 for preset in win32 win64; do
