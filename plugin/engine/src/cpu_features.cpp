@@ -40,4 +40,13 @@ bool cpuHasAvx512() {
 #endif
 }
 
+bool cpuRunsAvx512AtFullClock() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool runs = cpuHasAvx512() && __builtin_cpu_is("amd");
+  return runs;
+#else
+  return false;
+#endif
+}
+
 }  // namespace lindrel

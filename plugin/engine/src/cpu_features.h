@@ -9,5 +9,8 @@ bool cpuHasAvx();
 bool cpuHasAvx2();
 bool cpuHasFma();
 bool cpuHasAvx512();  // the foundation set
+// AVX-512F on a processor that keeps its clock while it runs 512-bit instructions (AMD's; many of
+// Intel's lower it for every thread on the core).
+bool cpuRunsAvx512AtFullClock();
 
 }  // namespace lindrel

@@ -37,10 +37,21 @@ constexpr int kCutSectionTypes[2] = {kLowCut, kHighCut};
 // Whether this processor runs the chain's AVX2 and FMA build; the baseline build is the fallback.
 bool fusedKernels() { return cpuHasAvx2() && cpuHasFma(); }
 
-// The cascade's wide full steps, or none (the two-lane path). Measured at block 512: with FMA the
-// two-lane chain is as fast as the AVX2 steps on x86_64 and a third faster on 32-bit x86 (eight
-// vector registers); AVX-512F is not taken, as it slows the core's clock for every plug-in on it.
-FullSteps widestFullSteps() { return fusedKernels() && sizeof(void*) == 8 ? fullStepsAvx2 : nullptr; }
+// The cascade's wide full steps, or none (the two-lane path), by measurement at block 512. Where
+// 512-bit instructions keep the clock, the AVX-512F steps are the fastest in both builds (a third
+// faster than AVX2 in the 64-bit one). Elsewhere AVX-512F is not taken, as it slows the core's clock
+// for every plug-in on it; the AVX2 steps serve x86_64, and on 32-bit x86 (eight vector registers)
+// the two-lane chain, which was a third faster there than the AVX2 steps on a processor that splits
+// 256-bit instructions in two.
+FullSteps widestFullSteps() {
+  if (!fusedKernels()) return nullptr;
+  if (cpuRunsAvx512AtFullClock()) return fullStepsAvx512;
+  return sizeof(void*) == 8 ? fullStepsAvx2 : nullptr;
+}
+
+Oversampler::Width widestOversampling() {
+  return cpuRunsAvx512AtFullClock() ? Oversampler::Width::EightLanes : Oversampler::Width::FourLanes;
+}
 
 bool isBandSwitchOrType(int index) {
   return index == kLowCutType || index == kHighCutType || (index >= 8 && index <= 32 && index % 4 == 0);
@@ -512,7 +523,7 @@ void Equaliser::planChain(ChainPlan& chain, bool second) {
   }
   chain.together = chain.leftOn && chain.rightOn && vectorPath_.load(std::memory_order_relaxed);
   const bool wide = wideVectors_.load(std::memory_order_relaxed);
-  oversampler_.useWidth(wide ? Oversampler::Width::EightLanes : Oversampler::Width::TwoLanes);
+  oversampler_.useWidth(wide ? widestOversampling() : Oversampler::Width::TwoLanes);
 }
 
 namespace {
