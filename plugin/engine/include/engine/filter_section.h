@@ -97,15 +97,16 @@ LINDREL_SECTION_INLINE V offsetTerm(const V* c, V o) {
   return o * (((c[0] - c[1]) + c[2]) + (c[3] - c[4]));
 }
 
-// y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2 + k. The terms of older samples come first, so only the
-// last two fused steps wait for this step's input and the section's own last output.
+// y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2 + k. The terms of older samples come first and the input
+// last: in a cascade the input is the previous section's newest output, which the wide kernels must
+// first move across lanes, so only the last fused step waits for it.
 template <class V>
 LINDREL_SECTION_INLINE V sectionOutput(const V* c, V k, V x, V x1, V x2, V y1, V y2) {
   V acc = mulAdd(c[2], x2, k);
-  acc = mulAdd(c[1], x1, acc);
   acc = negMulAdd(c[4], y2, acc);
-  acc = mulAdd(c[0], x, acc);
-  return negMulAdd(c[3], y1, acc);
+  acc = mulAdd(c[1], x1, acc);
+  acc = negMulAdd(c[3], y1, acc);
+  return mulAdd(c[0], x, acc);
 }
 
 }  // namespace lindrel
