@@ -381,31 +381,47 @@ LINDREL_ALWAYS_INLINE void giveBack(LaneSection<V>& to, const LaneSection<V>& fr
   to.ys[0] = from.ys[0]; to.ys[1] = from.ys[1];
 }
 
+// f(std::integral_constant<int, I>) for each I, in order. The kernels copy in and out of their local
+// arrays with it: an array indexed by a loop counter is kept in memory, with a store and a reload on
+// every use.
+template <class F, int... I>
+LINDREL_ALWAYS_INLINE void forEachIndex(std::integer_sequence<int, I...>, F f) {
+  (f(std::integral_constant<int, I>{}), ...);
+}
+
+// Runs shorter than N - 1 samples: partial steps only, on the sections themselves.
+template <class V, class Step, int N>
+void runShortWave(LaneSection<V>* sections, double* pairs, int length, int channel, V* lastOut) {
+  V carry[N] = {};
+  for (int t = 0; t < length + N - 1; ++t)
+    partialStep<V, Step>(sections, carry, pairs, t, t >= length ? t - length + 1 : 0, t < N - 1 ? t : N - 1, N - 1,
+                         channel);
+  for (int s = 0; s < N; ++s) lastOut[s] = carry[s];
+}
+
 template <class V, class Step, int N>
 void runWave(LaneSection<V>* sections, double* pairs, int length, int channel, V* lastOut) {
-  LaneSection<V> l[N];
-  for (int s = 0; s < N; ++s) takeIn<Step>(l[s], sections[s]);
-  V carry[N] = {};
-  const int steps = length + N - 1;
-  using Order = std::make_integer_sequence<int, N>;
-  int t = 0;
-  const bool unrolled = length >= N - 1;
-  if (unrolled) {
-    warmUp<V, Step, N>(l, carry, pairs, channel);
-    t = N - 1;
+  if (length < N - 1) {
+    runShortWave<V, Step, N>(sections, pairs, length, channel, lastOut);
+    return;
   }
-  for (; t < steps && t < N - 1; ++t) partialStep<V, Step>(l, carry, pairs, t, t >= length ? t - length + 1 : 0, t, N - 1, channel);
+  using Order = std::make_integer_sequence<int, N>;
+  LaneSection<V> l[N];
+  forEachIndex(Order{}, [&](auto s) { takeIn<Step>(l[s], sections[s]); });
+  V carry[N] = {};
+  warmUp<V, Step, N>(l, carry, pairs, channel);
+  int t = N - 1;
   if (t < length && (t & 1)) fullStep<V, Step, N, 1>(l, carry, pairs, t++, channel, Order{});
   for (; t + 1 < length; t += 2) {
     fullStep<V, Step, N, 0>(l, carry, pairs, t, channel, Order{});
     fullStep<V, Step, N, 1>(l, carry, pairs, t + 1, channel, Order{});
   }
   if (t < length) fullStep<V, Step, N, 0>(l, carry, pairs, t++, channel, Order{});
-  if (unrolled) drain<V, Step, N>(l, carry, pairs, length, channel);
-  else
-    for (; t < steps; ++t) partialStep<V, Step>(l, carry, pairs, t, t - length + 1, N - 1, N - 1, channel);
-  for (int s = 0; s < N; ++s) giveBack<Step>(sections[s], l[s]);
-  for (int s = 0; s < N; ++s) lastOut[s] = carry[s];
+  drain<V, Step, N>(l, carry, pairs, length, channel);
+  forEachIndex(Order{}, [&](auto s) {
+    giveBack<Step>(sections[s], l[s]);
+    lastOut[s] = carry[s];
+  });
 }
 
 template <class V, class Step>

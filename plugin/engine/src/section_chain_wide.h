@@ -8,6 +8,7 @@
 
 #include <emmintrin.h>
 
+#include <type_traits>
 #include <utility>
 
 #include "section_chain.h"
@@ -92,11 +93,11 @@ template <class W, class Step, int R>
 void wideSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, int to, int last) {
   LaneSection<W> q[R];
   W carry[R];
-  for (int k = 0; k < R; ++k) {
+  using Order = std::make_integer_sequence<int, R>;
+  forEachIndex(Order{}, [&](auto k) {
     q[k] = sections[k];
     carry[k] = carryIn[k];
-  }
-  using Order = std::make_integer_sequence<int, R>;
+  });
   int t = from;
   if (t < to && (t & 1)) wideStep<W, Step, R, 1>(q, carry, pairs, t++, last, Order{});
   for (; t + 1 < to; t += 2) {
@@ -104,16 +105,88 @@ void wideSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, in
     wideStep<W, Step, R, 1>(q, carry, pairs, t + 1, last, Order{});
   }
   if (t < to) wideStep<W, Step, R, 0>(q, carry, pairs, t++, last, Order{});
-  for (int k = 0; k < R; ++k) {
+  forEachIndex(Order{}, [&](auto k) {
     sections[k] = q[k];
     carryIn[k] = carry[k];
+  });
+}
+
+// At rest the history and the carried outputs stay in registers for the whole run; the coefficient
+// sets are read from memory at every step (an FMA takes them as an operand at no cost). Left to
+// itself the compiler keeps the loop-invariant sets in registers and spills the history instead, which
+// puts a store and a reload on the recursion of every section.
+template <class W, int K, int P>
+[[gnu::always_inline]] inline void restingRegisterStep(const LaneSection<W>* q, W (*xs)[2], W (*ys)[2], W* carry,
+                                                       const double* pairs, int t) {
+  W x;
+  if constexpr (K == 0)
+    x = W::shiftInInput(_mm_loadu_pd(pairs + 2 * t), carry[0]);
+  else
+    x = W::shiftIn(carry[K > 0 ? K - 1 : 0], carry[K]);
+  const LaneSection<W>& l = q[K];
+  const W y = sectionOutput(P ? l.restOdd : l.restEven, P ? l.termOdd : l.termEven, x, xs[K][P ^ 1], xs[K][P],
+                            ys[K][P ^ 1], ys[K][P]);
+  ys[K][P] = y;
+  xs[K][P] = x;
+  carry[K] = y;
+}
+
+// L is the lane of the last section in the last register.
+template <class W, int R, int L, int P, int... I>
+[[gnu::always_inline]] inline void restingStep(const LaneSection<W>* q, W (*xs)[2], W (*ys)[2], W* carry,
+                                               double* pairs, int t, int last, std::integer_sequence<int, I...>) {
+  (restingRegisterStep<W, R - 1 - I, P>(q, xs, ys, carry, pairs, t), ...);
+  _mm_storeu_pd(pairs + 2 * (t - last), W::lane(carry[R - 1], L));
+}
+
+template <class W, int R, int L>
+void restingSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, int to, int last) {
+  W xs[R][2], ys[R][2], carry[R];
+  using Order = std::make_integer_sequence<int, R>;
+  forEachIndex(Order{}, [&](auto k) {
+    xs[k][0] = sections[k].xs[0]; xs[k][1] = sections[k].xs[1];
+    ys[k][0] = sections[k].ys[0]; ys[k][1] = sections[k].ys[1];
+    carry[k] = carryIn[k];
+  });
+  const LaneSection<W>* q = sections;
+  int t = from;
+  if (t < to && (t & 1)) restingStep<W, R, L, 1>(q, xs, ys, carry, pairs, t++, last, Order{});
+  for (; t + 1 < to; t += 2) {
+    __asm__("" : "+r"(q));  // the sets are not known to be the same from one pass to the next
+    restingStep<W, R, L, 0>(q, xs, ys, carry, pairs, t, last, Order{});
+    restingStep<W, R, L, 1>(q, xs, ys, carry, pairs, t + 1, last, Order{});
+  }
+  if (t < to) restingStep<W, R, L, 0>(q, xs, ys, carry, pairs, t++, last, Order{});
+  forEachIndex(Order{}, [&](auto k) {
+    sections[k].xs[0] = xs[k][0]; sections[k].xs[1] = xs[k][1];
+    sections[k].ys[0] = ys[k][0]; sections[k].ys[1] = ys[k][1];
+    carryIn[k] = carry[k];
+  });
+}
+
+template <class W, class Step, int R>
+void runSteps(LaneSection<W>* q, W* carry, double* pairs, int from, int to, int last) {
+  if constexpr (std::is_same_v<Step, RestStep>) {
+    constexpr int n = W::kSections;
+    const int lane = last % n;
+    // Only the lanes the last register can end on for R registers of a chain of at most nine.
+    if (lane == 0) restingSteps<W, R, 0>(q, carry, pairs, from, to, last);
+    else if constexpr (n > 1) {
+      if (lane == 1) restingSteps<W, R, 1>(q, carry, pairs, from, to, last);
+      else if constexpr (n > 2) {
+        if (lane == 2) restingSteps<W, R, 2>(q, carry, pairs, from, to, last);
+        else if constexpr (n > 3) restingSteps<W, R, 3>(q, carry, pairs, from, to, last);
+      }
+    }
+  } else {
+    wideSteps<W, Step, R>(q, carry, pairs, from, to, last);
   }
 }
 
 template <class W, class Step, int... R>
 void wideStepsWith(LaneSection<W>* q, int registers, W* carry, double* pairs, int from, int to, int last,
                    std::integer_sequence<int, R...>) {
-  ((registers == R + 1 ? wideSteps<W, Step, R + 1>(q, carry, pairs, from, to, last) : void()), ...);
+  ((registers == R + 1 ? runSteps<W, Step, R + 1>(q, carry, pairs, from, to, last) : void()), ...);
 }
 
 // The entry point of each instruction set's file; count <= kMaxChainSections.
