@@ -20,8 +20,9 @@ namespace wide {
 // that of t, and the odd sections keep their parity slots and resting sets swapped.
 // `phase` is the parity of each section's first sample here: a resting section inside a gliding
 // register computes its glide, started from where its two-value cycle stands at that sample.
+// `resting`: every section is at rest, and only what the resting steps read is packed.
 template <class W>
-void pack(LaneSection<W>& q, LaneSection<Pair>* const* s, const int* phase) {
+void pack(LaneSection<W>& q, LaneSection<Pair>* const* s, const int* phase, bool resting) {
   constexpr int n = W::kSections;
   auto fill = [&](auto get) {
     __m128d lanes[n];
@@ -30,10 +31,21 @@ void pack(LaneSection<W>& q, LaneSection<Pair>* const* s, const int* phase) {
   };
   using S = const LaneSection<Pair>&;
   for (int c = 0; c < 5; ++c) {
-    q.target[c] = fill([c](S x, int) { return x.target[c].v; });
-    q.smoothed[c] = fill([c, phase](S x, int j) { return x.resting && phase[j] ? x.restEven[c].v : x.smoothed[c].v; });
     q.restEven[c] = fill([c](S x, int j) { return (j & 1 ? x.restOdd : x.restEven)[c].v; });
     q.restOdd[c] = fill([c](S x, int j) { return (j & 1 ? x.restEven : x.restOdd)[c].v; });
+  }
+  q.termEven = fill([](S x, int j) { return (j & 1 ? x.termOdd : x.termEven).v; });
+  q.termOdd = fill([](S x, int j) { return (j & 1 ? x.termEven : x.termOdd).v; });
+  for (int p = 0; p < 2; ++p) {
+    q.xs[p] = fill([p](S x, int j) { return x.xs[p ^ (j & 1)].v; });
+    q.ys[p] = fill([p](S x, int j) { return x.ys[p ^ (j & 1)].v; });
+  }
+  q.resting = true;
+  for (int j = 0; j < n; ++j) q.resting = q.resting && s[j]->resting;
+  if (resting) return;
+  for (int c = 0; c < 5; ++c) {
+    q.target[c] = fill([c](S x, int) { return x.target[c].v; });
+    q.smoothed[c] = fill([c, phase](S x, int j) { return x.resting && phase[j] ? x.restEven[c].v : x.smoothed[c].v; });
   }
   q.step = fill([](S x, int) { return x.step.v; });
   q.offset = fill([phase](S x, int j) { return x.resting && phase[j] ? x.offsetEven.v : x.offset.v; });
@@ -44,14 +56,6 @@ void pack(LaneSection<W>& q, LaneSection<Pair>* const* s, const int* phase) {
   }
   q.offsetEven = fill([](S x, int j) { return (j & 1 ? x.offsetOdd : x.offsetEven).v; });
   q.offsetOdd = fill([](S x, int j) { return (j & 1 ? x.offsetEven : x.offsetOdd).v; });
-  q.termEven = fill([](S x, int j) { return (j & 1 ? x.termOdd : x.termEven).v; });
-  q.termOdd = fill([](S x, int j) { return (j & 1 ? x.termEven : x.termOdd).v; });
-  for (int p = 0; p < 2; ++p) {
-    q.xs[p] = fill([p](S x, int j) { return x.xs[p ^ (j & 1)].v; });
-    q.ys[p] = fill([p](S x, int j) { return x.ys[p ^ (j & 1)].v; });
-  }
-  q.resting = true;
-  for (int j = 0; j < n; ++j) q.resting = q.resting && s[j]->resting;
 }
 
 // Resting sections keep the glide state they came with (finishRun settles it for the whole run).
@@ -211,7 +215,7 @@ void fullSteps(LaneSection<Pair>* sections, int count, Pair* carry, double* pair
       phase[j] = (from - s) & 1;
       outs[j] = s < count ? carry[s].v : _mm_setzero_pd();
     }
-    pack(q[k], group[k], phase);
+    pack(q[k], group[k], phase, kind == StepKind::Rest);
     carried[k] = W::gather(outs);
   }
   const int last = count - 1;
