@@ -14,7 +14,9 @@
 namespace lindrel {
 namespace {
 
-constexpr int kChunk = Oversampler::kMaxFrames;
+constexpr int kOversampledRun = Oversampler::kMaxFrames;
+// Frames the pass-through copies per step.
+constexpr int kPassChunk = 128;
 // Without oversampling the chain runs over the whole block (up to this many frames) in one pass, so
 // its warm-up and drain come once per block.
 constexpr int kWholeRun = 4096;
@@ -86,7 +88,8 @@ struct ChainLanes : ChainPlan {
   LaneSection<double> lanesL[kMaxChain], lanesR[kMaxChain];
   Pair lastPair[kMaxChain];
   double lastL[kMaxChain], lastR[kMaxChain];
-  double frames[2 * kWholeRun];  // one pass of interleaved frames
+  double frames[2 * kWholeRun];       // one pass of interleaved frames
+  double sub[4 * kOversampledRun];    // its sub-samples, with oversampling
 };
 
 Equaliser::Equaliser(EngineHost& host)
@@ -433,9 +436,9 @@ void Equaliser::processBlock(const float* const* inputs, float* const* outputs, 
 template <bool Accumulate>
 Pair Equaliser::passThrough(const BlockBuffers& buffers, int frames) {
   Pair peak = Pair::both(0.0);
-  double frame[2 * kChunk];
-  for (int start = 0; start < frames; start += kChunk) {
-    const int n = std::min(kChunk, frames - start);
+  double frame[2 * kPassChunk];
+  for (int start = 0; start < frames; start += kPassChunk) {
+    const int n = std::min(kPassChunk, frames - start);
     buffers.read(start, n, frame);
     buffers.write<Accumulate>(start, frame, n, peak);
   }
@@ -467,10 +470,10 @@ Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
   Pair peak = Pair::both(0.0);
   double e = 1e-18;
   double* frame = chain.frames;
-  double sub[4 * kChunk];
+  double* sub = chain.sub;
   bool gliding = anyGliding(chain);
   for (int start = 0; start < frames;) {
-    const int pass = oversampling ? kChunk : gliding ? kGlideRun : kWholeRun;
+    const int pass = gliding ? (oversampling ? kGlideRun / 2 : kGlideRun) : oversampling ? kOversampledRun : kWholeRun;
     const int n = std::min(pass, frames - start);
     buffers.read(start, n, frame);
     double* stream = frame;

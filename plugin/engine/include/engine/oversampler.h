@@ -14,7 +14,8 @@ constexpr int kOversamplingTaps = 255;
 class Oversampler {
  public:
   static constexpr int kHistory = 128;
-  static constexpr int kMaxFrames = 128;
+  // Long runs: the chain after it pays its warm-up, drain and packing once per run.
+  static constexpr int kMaxFrames = 1024;
 
   Oversampler();
 
