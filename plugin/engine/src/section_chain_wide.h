@@ -156,7 +156,7 @@ void restingSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from,
   int t = from;
   if (t < to && (t & 1)) restingStep<W, R, L, 1>(q, xs, ys, carry, pairs, t++, last, Order{});
   for (; t + 1 < to; t += 2) {
-    __asm__("" : "+r"(q));  // the sets are not known to be the same from one pass to the next
+    __asm__ volatile("" : "+r"(q));  // the sets are not known to be the same from one pass to the next
     restingStep<W, R, L, 0>(q, xs, ys, carry, pairs, t, last, Order{});
     restingStep<W, R, L, 1>(q, xs, ys, carry, pairs, t + 1, last, Order{});
   }
