@@ -137,7 +137,8 @@ void BM_OneBandGliding(benchmark::State& s) { runEngine(s, Setup::AllBands, fals
 void BM_AllBandsGliding(benchmark::State& s) { runEngine(s, Setup::AllBands, false, 0, false, Moving::AllBands); }
 
 BENCHMARK(BM_PowerOff)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
-BENCHMARK(BM_BandsOff)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
+// Everything but the chain, at the block sizes of the fixed-cost figures too.
+BENCHMARK(BM_BandsOff)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512)->Arg(16)->Arg(64)->Arg(4096);
 BENCHMARK(BM_AllBands)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512)->Arg(16)->Arg(64)->Arg(4096);
 BENCHMARK(BM_AllBandsSse2)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(16)->Arg(64)->Arg(4096);
 BENCHMARK(BM_AllBandsFat)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
