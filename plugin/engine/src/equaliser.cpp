@@ -6,6 +6,7 @@
 #include <new>
 
 #include "channel_frames.h"
+#include "channel_frames_wide.h"
 #include "cpu_features.h"
 #include "engine/display_format.h"
 #include "sample_pair.h"
@@ -411,13 +412,25 @@ struct BlockBuffers {
   const float* inR;  // null: no second input
   float* outL;
   float* outR;
+  bool avx2;  // the conversions eight frames at a time
 
   // Frames from `at` on as interleaved pairs.
-  void read(int at, int n, double* frame) const { interleaveFrames(inL + at, inR ? inR + at : nullptr, n, frame); }
+  void read(int at, int n, double* frame) const {
+    const float* r = inR ? inR + at : nullptr;
+    if (avx2) interleaveFramesAvx2(inL + at, r, n, frame);
+    else interleaveFrames(inL + at, r, n, frame);
+  }
   // Writes n processed frames (interleaved pairs) from frame `at` on and takes their peaks.
   template <bool Accumulate>
   void write(int at, const double* pairs, int n, Pair& peak) const {
-    deinterleaveFrames<Accumulate>(pairs, n, outL + at, outR + at, peak);
+    if (!avx2) {
+      deinterleaveFrames<Accumulate>(pairs, n, outL + at, outR + at, peak);
+      return;
+    }
+    double peaks[2] = {peak.left(), peak.right()};
+    if (Accumulate) accumulateFramesAvx2(pairs, n, outL + at, outR + at, peaks);
+    else deinterleaveFramesAvx2(pairs, n, outL + at, outR + at, peaks);
+    peak = Pair::of(peaks[0], peaks[1]);
   }
 };
 
@@ -427,7 +440,8 @@ void Equaliser::processBlock(const float* const* inputs, float* const* outputs, 
   refreshTargets();
   if (frames < 0) frames = 0;
   const bool second = secondInputConnected();
-  const BlockBuffers buffers{inputs[0], second ? inputs[1] : nullptr, outputs[0], outputs[1]};
+  const bool avx2 = wideVectors_.load(std::memory_order_relaxed) && cpuHasAvx2();
+  const BlockBuffers buffers{inputs[0], second ? inputs[1] : nullptr, outputs[0], outputs[1], avx2};
   const Pair peak =
       powerOn() ? processPowered<Accumulate>(buffers, frames) : passThrough<Accumulate>(buffers, frames);
   recordMeters(std::min(peak.left(), 4.0), std::min(peak.right(), 4.0));
@@ -485,9 +499,13 @@ Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
     }
     runChainOn(chain, stream, length);
     // Output gain on the last sub-sample of each frame, then the output stage.
-    const Pair g = Pair::both(gain);
-    const int last = oversampling ? 1 : 0;
-    for (int i = 0; i < n; ++i) (g * Pair::load(stream + 2 * (flips * i + last))).store(frame + 2 * i);
+    if (buffers.avx2) {
+      scaleFramesAvx2(stream, oversampling, gain, n, frame);
+    } else {
+      const Pair g = Pair::both(gain);
+      const int last = oversampling ? 1 : 0;
+      for (int i = 0; i < n; ++i) (g * Pair::load(stream + 2 * (flips * i + last))).store(frame + 2 * i);
+    }
     e = stage_.run(mode, stageCoefficients_, frame, n, e, flips);
     buffers.write<Accumulate>(start, frame, n, peak);
     start += n;
