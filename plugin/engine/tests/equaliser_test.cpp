@@ -224,6 +224,40 @@ TEST(Equaliser, VectorPathMatchesScalarPathBitForBit) {
   }
 }
 
+// The wide kernels and conversions against the SSE2 ones: output, accumulation onto what the host
+// left in the buffers, a missing second input, odd block lengths and the meters' peaks.
+TEST(Equaliser, WideVectorsMatchSse2BitForBit) {
+  struct Case {
+    const char* name;
+    double fat;
+    bool accumulate, connected;
+    int block;
+  };
+  const Case cases[] = {
+      {"replacing", 0.0, false, true, 333},  {"replacing, FAT", 1.0, false, true, 1029},
+      {"accumulating", 0.0, true, true, 7},  {"accumulating, FAT", 1.0, true, true, 333},
+      {"one input", 0.0, false, false, 515}, {"one input, FAT", 1.0, true, false, 61},
+  };
+  for (const Case& c : cases) {
+    Rig wide, narrow;
+    narrow.eq.setWideVectors(false);
+    for (Rig* r : {&wide, &narrow}) {
+      r->host.connected = c.connected;
+      allBandsOn(*r);
+      r->set(kFat, c.fat);
+      r->restart();
+    }
+    Stereo in = test::noise(6000, 0.9);
+    in.left[100] = std::numeric_limits<float>::quiet_NaN();  // the peaks pass over it
+    const Stereo host = test::noise(6000, 0.3, 11);
+    const Stereo a = test::run(wide.eq, in, c.block, c.accumulate, host);
+    const Stereo b = test::run(narrow.eq, in, c.block, c.accumulate, host);
+    EXPECT_TRUE(sameBits(a.left, b.left) && sameBits(a.right, b.right)) << c.name;
+    EXPECT_EQ(std::memcmp(wide.eq.peakHistoryL, narrow.eq.peakHistoryL, sizeof wide.eq.peakHistoryL), 0) << c.name;
+    EXPECT_EQ(std::memcmp(wide.eq.peakHistoryR, narrow.eq.peakHistoryR, sizeof wide.eq.peakHistoryR), 0) << c.name;
+  }
+}
+
 // The filter state lives in the loaded chain between blocks; whatever reloads it (a new plan for one
 // empty block, a band's targets published again unchanged) must carry on from the latest state.
 TEST(Equaliser, ReloadingTheChainCarriesOnFromTheLatestState) {
