@@ -73,117 +73,98 @@ void unpack(const LaneSection<W>& q, LaneSection<Pair>* const* s) {
   }
 }
 
-// One register of a step: register k takes the last output of register k - 1 (or the input) and its
-// own outputs but the last, all from the previous step.
-template <class W, class Step, int K, int P>
-[[gnu::always_inline]] inline void registerStep(LaneSection<W>* q, W* carry, const double* pairs, int t) {
+// The history and the carried outputs live in local arrays with constant indices, so they can stay
+// in registers for the whole run; the coefficients (resting sets, or the gliding ones with the glide's
+// constants) are read from memory at every step, an FMA taking them as an operand. Left to itself the
+// compiler keeps the loop-invariant sets in registers and spills the history instead, which puts a
+// store and a reload on the recursion of every section. A gliding coefficient's own recursion through
+// memory is one fused step long, shorter than the section's.
+template <class W, int R>
+struct RunningState {
+  W xs[R][2], ys[R][2], carry[R];
+};
+
+template <class W, int R, bool Gliding, int K, int P>
+[[gnu::always_inline]] inline void stateRegisterStep(LaneSection<W>* q, RunningState<W, R>& r,
+                                                     const double* pairs, int t) {
   W x;
   if constexpr (K == 0)
-    x = W::shiftInInput(_mm_loadu_pd(pairs + 2 * t), carry[0]);
+    x = W::shiftInInput(_mm_loadu_pd(pairs + 2 * t), r.carry[0]);
   else
-    x = W::shiftIn(carry[K > 0 ? K - 1 : 0], carry[K]);
-  carry[K] = Step::template apply<P>(q[K], x);
-}
-
-// One step, registers from the last down, so each reads what the one before made in the previous step.
-template <class W, class Step, int R, int P, int... I>
-[[gnu::always_inline]] inline void wideStep(LaneSection<W>* q, W* carry, double* pairs, int t, int last,
-                                            std::integer_sequence<int, I...>) {
-  (registerStep<W, Step, R - 1 - I, P>(q, carry, pairs, t), ...);
-  _mm_storeu_pd(pairs + 2 * (t - last), W::lane(carry[R - 1], last % W::kSections));
-}
-
-template <class W, class Step, int R>
-void wideSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, int to, int last) {
-  LaneSection<W> q[R];
-  W carry[R];
-  using Order = std::make_integer_sequence<int, R>;
-  forEachIndex(Order{}, [&](auto k) {
-    q[k] = sections[k];
-    carry[k] = carryIn[k];
-  });
-  int t = from;
-  if (t < to && (t & 1)) wideStep<W, Step, R, 1>(q, carry, pairs, t++, last, Order{});
-  for (; t + 1 < to; t += 2) {
-    wideStep<W, Step, R, 0>(q, carry, pairs, t, last, Order{});
-    wideStep<W, Step, R, 1>(q, carry, pairs, t + 1, last, Order{});
+    x = W::shiftIn(r.carry[K > 0 ? K - 1 : 0], r.carry[K]);
+  LaneSection<W>& l = q[K];
+  W y;
+  // A register whose sections all rest takes the resting steps even in a gliding run (the branch goes
+  // the same way all run long).
+  if (!Gliding || l.resting) {
+    y = sectionOutput(P ? l.restOdd : l.restEven, P ? l.termOdd : l.termEven, x, r.xs[K][P ^ 1], r.xs[K][P],
+                      r.ys[K][P ^ 1], r.ys[K][P]);
+  } else {
+    // GlideStep's arithmetic.
+    const W* bias = P ? l.biasOdd : l.biasEven;
+    W* c = l.smoothed;
+    for (int i = 0; i < 5; ++i) c[i] = glideCoefficient(c[i], l.keep, bias[i]);
+    y = sectionOutput(c, offsetTerm(c, P ? l.offsetOdd : l.offsetEven), x, r.xs[K][P ^ 1], r.xs[K][P],
+                      r.ys[K][P ^ 1], r.ys[K][P]);
   }
-  if (t < to) wideStep<W, Step, R, 0>(q, carry, pairs, t++, last, Order{});
-  forEachIndex(Order{}, [&](auto k) {
-    sections[k] = q[k];
-    carryIn[k] = carry[k];
-  });
-}
-
-// At rest the history and the carried outputs stay in registers for the whole run; the coefficient
-// sets are read from memory at every step (an FMA takes them as an operand at no cost). Left to
-// itself the compiler keeps the loop-invariant sets in registers and spills the history instead, which
-// puts a store and a reload on the recursion of every section.
-template <class W, int K, int P>
-[[gnu::always_inline]] inline void restingRegisterStep(const LaneSection<W>* q, W (*xs)[2], W (*ys)[2], W* carry,
-                                                       const double* pairs, int t) {
-  W x;
-  if constexpr (K == 0)
-    x = W::shiftInInput(_mm_loadu_pd(pairs + 2 * t), carry[0]);
-  else
-    x = W::shiftIn(carry[K > 0 ? K - 1 : 0], carry[K]);
-  const LaneSection<W>& l = q[K];
-  const W y = sectionOutput(P ? l.restOdd : l.restEven, P ? l.termOdd : l.termEven, x, xs[K][P ^ 1], xs[K][P],
-                            ys[K][P ^ 1], ys[K][P]);
-  ys[K][P] = y;
-  xs[K][P] = x;
-  carry[K] = y;
+  r.ys[K][P] = y;
+  r.xs[K][P] = x;
+  r.carry[K] = y;
 }
 
 // L is the lane of the last section in the last register.
-template <class W, int R, int L, int P, int... I>
-[[gnu::always_inline]] inline void restingStep(const LaneSection<W>* q, W (*xs)[2], W (*ys)[2], W* carry,
-                                               double* pairs, int t, int last, std::integer_sequence<int, I...>) {
-  (restingRegisterStep<W, R - 1 - I, P>(q, xs, ys, carry, pairs, t), ...);
-  _mm_storeu_pd(pairs + 2 * (t - last), W::lane(carry[R - 1], L));
+template <class W, int R, bool Gliding, int L, int P, int... I>
+[[gnu::always_inline]] inline void stateStep(LaneSection<W>* q, RunningState<W, R>& r, double* pairs,
+                                             int t, int last, std::integer_sequence<int, I...>) {
+  (stateRegisterStep<W, R, Gliding, R - 1 - I, P>(q, r, pairs, t), ...);
+  _mm_storeu_pd(pairs + 2 * (t - last), W::lane(r.carry[R - 1], L));
 }
 
-template <class W, int R, int L>
-void restingSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, int to, int last) {
-  W xs[R][2], ys[R][2], carry[R];
+template <class W, int R, bool Gliding, int L>
+void stateSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, int to, int last) {
+  RunningState<W, R> r;
   using Order = std::make_integer_sequence<int, R>;
   forEachIndex(Order{}, [&](auto k) {
-    xs[k][0] = sections[k].xs[0]; xs[k][1] = sections[k].xs[1];
-    ys[k][0] = sections[k].ys[0]; ys[k][1] = sections[k].ys[1];
-    carry[k] = carryIn[k];
+    const LaneSection<W>& l = sections[k];
+    r.xs[k][0] = l.xs[0]; r.xs[k][1] = l.xs[1];
+    r.ys[k][0] = l.ys[0]; r.ys[k][1] = l.ys[1];
+    r.carry[k] = carryIn[k];
   });
-  const LaneSection<W>* q = sections;
+  LaneSection<W>* q = sections;
   int t = from;
-  if (t < to && (t & 1)) restingStep<W, R, L, 1>(q, xs, ys, carry, pairs, t++, last, Order{});
+  if (t < to && (t & 1)) stateStep<W, R, Gliding, L, 1>(q, r, pairs, t++, last, Order{});
   for (; t + 1 < to; t += 2) {
-    __asm__ volatile("" : "+r"(q));  // the sets are not known to be the same from one pass to the next
-    restingStep<W, R, L, 0>(q, xs, ys, carry, pairs, t, last, Order{});
-    restingStep<W, R, L, 1>(q, xs, ys, carry, pairs, t + 1, last, Order{});
+    __asm__ volatile("" : "+r"(q));  // the constants are not known to be the same from one pass to the next
+    stateStep<W, R, Gliding, L, 0>(q, r, pairs, t, last, Order{});
+    stateStep<W, R, Gliding, L, 1>(q, r, pairs, t + 1, last, Order{});
   }
-  if (t < to) restingStep<W, R, L, 0>(q, xs, ys, carry, pairs, t++, last, Order{});
+  if (t < to) stateStep<W, R, Gliding, L, 0>(q, r, pairs, t++, last, Order{});
+  const bool lastOdd = ((to - 1) & 1) != 0;
   forEachIndex(Order{}, [&](auto k) {
-    sections[k].xs[0] = xs[k][0]; sections[k].xs[1] = xs[k][1];
-    sections[k].ys[0] = ys[k][0]; sections[k].ys[1] = ys[k][1];
-    carryIn[k] = carry[k];
+    LaneSection<W>& l = sections[k];
+    l.xs[0] = r.xs[k][0]; l.xs[1] = r.xs[k][1];
+    l.ys[0] = r.ys[k][0]; l.ys[1] = r.ys[k][1];
+    carryIn[k] = r.carry[k];
+    if (Gliding && !l.resting) l.offset = lastOdd ? l.offsetOdd : l.offsetEven;  // as GlideStep keeps it
   });
 }
 
+// Some sections at rest and others gliding: a register with a gliding section takes the glide's
+// steps for all of them; a resting section's glide, started where its two-value cycle stands (pack),
+// gives its resting steps' bits.
 template <class W, class Step, int R>
 void runSteps(LaneSection<W>* q, W* carry, double* pairs, int from, int to, int last) {
-  if constexpr (std::is_same_v<Step, RestStep>) {
-    constexpr int n = W::kSections;
-    const int lane = last % n;
-    // Only the lanes the last register can end on for R registers of a chain of at most nine.
-    if (lane == 0) restingSteps<W, R, 0>(q, carry, pairs, from, to, last);
-    else if constexpr (n > 1) {
-      if (lane == 1) restingSteps<W, R, 1>(q, carry, pairs, from, to, last);
-      else if constexpr (n > 2) {
-        if (lane == 2) restingSteps<W, R, 2>(q, carry, pairs, from, to, last);
-        else if constexpr (n > 3) restingSteps<W, R, 3>(q, carry, pairs, from, to, last);
-      }
+  constexpr bool kGliding = !std::is_same_v<Step, RestStep>;
+  constexpr int n = W::kSections;
+  const int lane = last % n;
+  // Only the lanes the last register can end on for R registers of a chain of at most nine.
+  if (lane == 0) stateSteps<W, R, kGliding, 0>(q, carry, pairs, from, to, last);
+  else if constexpr (n > 1) {
+    if (lane == 1) stateSteps<W, R, kGliding, 1>(q, carry, pairs, from, to, last);
+    else if constexpr (n > 2) {
+      if (lane == 2) stateSteps<W, R, kGliding, 2>(q, carry, pairs, from, to, last);
+      else if constexpr (n > 3) stateSteps<W, R, kGliding, 3>(q, carry, pairs, from, to, last);
     }
-  } else {
-    wideSteps<W, Step, R>(q, carry, pairs, from, to, last);
   }
 }
 
