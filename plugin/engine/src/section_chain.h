@@ -52,17 +52,18 @@ struct LaneSection {
 
 enum class StepKind { Rest, Glide, Mixed };
 
-// The wavefront's full steps t in [from, to) over `count` sections with several sections per wide
-// register: two per 256-bit one (AVX2 with FMA) or four per 512-bit one (AVX-512F), x86 only, the
-// caller checks the processor. They continue from carry, the sections' latest outputs, and leave
-// sections and carry as the two-lane steps would, bit for bit; a resting section's glide state is left
-// for finishRun.
+// The wavefront's steps t in [from, to) of a run of `length` samples over `count` sections with
+// several sections per wide register: two per 256-bit one (AVX2 with FMA) or four per 512-bit one
+// (AVX-512F), x86 only, the caller checks the processor. They continue from carry, the sections'
+// latest outputs, and leave sections and carry as the two-lane steps would, bit for bit; a resting
+// section's glide state is left for finishRun. Steps of the warm-up and the drain (t < count - 1 or
+// t >= length), where some sections have no sample, are for runs at rest only.
 using FullSteps = void (*)(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
-                           StepKind kind);
-void fullStepsAvx2(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
+                           int length, StepKind kind);
+void fullStepsAvx2(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to, int length,
                    StepKind kind);
 void fullStepsAvx512(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
-                     StepKind kind);
+                     int length, StepKind kind);
 
 // runChain of the AVX2 and FMA build (section_chain_fused.cpp), for processors that have both.
 void runChainFused(LaneSection<double>* sections, int count, double* pairs, int length, int channel, double* lastOut);
@@ -440,14 +441,19 @@ void runChainWith(LaneSection<V>* sections, int count, double* pairs, int length
   }
 }
 
-// The two-lane warm-up and drain around the wide full steps; needs length >= count.
+// At rest the wide steps run the whole wavefront; otherwise the two-lane warm-up and drain go around
+// the wide full steps. Needs length >= count.
 template <class Step, int N>
 void runWideWaveOf(FullSteps wide, LaneSection<Pair>* sections, double* pairs, int length, Pair* lastOut,
                    StepKind kind) {
   Pair carry[kMaxChainSections] = {};
-  warmUp<Pair, Step, N>(sections, carry, pairs, 0);
-  wide(sections, N, carry, pairs, N - 1, length, kind);
-  drain<Pair, Step, N>(sections, carry, pairs, length, 0);
+  if (kind == StepKind::Rest) {
+    wide(sections, N, carry, pairs, 0, length + N - 1, length, kind);
+  } else {
+    warmUp<Pair, Step, N>(sections, carry, pairs, 0);
+    wide(sections, N, carry, pairs, N - 1, length, length, kind);
+    drain<Pair, Step, N>(sections, carry, pairs, length, 0);
+  }
   for (int s = 0; s < N; ++s) lastOut[s] = carry[s];
 }
 

@@ -18,6 +18,12 @@ struct Quad {
   static Quad gather(const __m128d* p) { return {_mm256_insertf128_pd(_mm256_castpd128_pd256(p[0]), p[1], 1)}; }
   static __m128d lane(Quad q, int j) { return j ? _mm256_extractf128_pd(q.v, 1) : _mm256_castpd256_pd128(q.v); }
   static Quad shiftIn(Quad previous, Quad self) { return {_mm256_permute2f128_pd(previous.v, self.v, 0x21)}; }
+  // now's sections where bit j of `sections` is set, before's elsewhere.
+  static Quad choose(int sections, Quad now, Quad before) {
+    const __m256i lanes = _mm256_set_epi64x(sections & 2 ? -1 : 0, sections & 2 ? -1 : 0, sections & 1 ? -1 : 0,
+                                            sections & 1 ? -1 : 0);
+    return {_mm256_blendv_pd(before.v, now.v, _mm256_castsi256_pd(lanes))};
+  }
   static Quad shiftInInput(__m128d x, Quad self) {
     return {_mm256_permute2f128_pd(_mm256_castpd128_pd256(x), self.v, 0x20)};
   }
@@ -33,8 +39,8 @@ inline Quad negMulAdd(Quad a, Quad b, Quad c) { return {_mm256_fnmadd_pd(a.v, b.
 }  // namespace
 
 void fullStepsAvx2(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
-                   StepKind kind) {
-  wide::fullSteps<Quad>(sections, count, carry, pairs, from, to, kind);
+                   int length, StepKind kind) {
+  wide::fullSteps<Quad>(sections, count, carry, pairs, from, to, length, kind);
 }
 
 }  // namespace lindrel
@@ -42,7 +48,7 @@ void fullStepsAvx2(LaneSection<Pair>* sections, int count, Pair* carry, double* 
 #else
 
 namespace lindrel {
-void fullStepsAvx2(LaneSection<Pair>*, int, Pair*, double*, int, int, StepKind) {}
+void fullStepsAvx2(LaneSection<Pair>*, int, Pair*, double*, int, int, int, StepKind) {}
 }  // namespace lindrel
 
 #endif

@@ -36,6 +36,14 @@ struct Oct {
   static Oct shiftIn(Oct previous, Oct self) {
     return {_mm512_castsi512_pd(_mm512_alignr_epi64(_mm512_castpd_si512(self.v), _mm512_castpd_si512(previous.v), 6))};
   }
+  // now's sections where bit j of `sections` is set, before's elsewhere.
+  static Oct choose(int sections, Oct now, Oct before) {
+    // Each section's bit twice: its left and right lanes.
+    unsigned lanes = static_cast<unsigned>(sections);
+    lanes = (lanes | lanes << 2) & 0x33u;
+    lanes = (lanes | lanes << 1) & 0x55u;
+    return {_mm512_mask_blend_pd(static_cast<__mmask8>(lanes | lanes << 1), before.v, now.v)};
+  }
   static Oct shiftInInput(__m128d x, Oct self) {
     return {_mm512_permutex2var_pd(_mm512_castpd128_pd512(x), _mm512_set_epi64(13, 12, 11, 10, 9, 8, 1, 0), self.v)};
   }
@@ -53,8 +61,8 @@ inline Oct operator-(Oct a) {
 }  // namespace
 
 void fullStepsAvx512(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
-                     StepKind kind) {
-  wide::fullSteps<Oct>(sections, count, carry, pairs, from, to, kind);
+                     int length, StepKind kind) {
+  wide::fullSteps<Oct>(sections, count, carry, pairs, from, to, length, kind);
 }
 
 }  // namespace lindrel
@@ -62,7 +70,7 @@ void fullStepsAvx512(LaneSection<Pair>* sections, int count, Pair* carry, double
 #else
 
 namespace lindrel {
-void fullStepsAvx512(LaneSection<Pair>*, int, Pair*, double*, int, int, StepKind) {}
+void fullStepsAvx512(LaneSection<Pair>*, int, Pair*, double*, int, int, int, StepKind) {}
 }  // namespace lindrel
 
 #endif

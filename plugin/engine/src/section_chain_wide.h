@@ -4,7 +4,8 @@
 // nothing here is shared between files built for different instruction sets):
 //   W::kSections, +, -, * and unary - per lane, mulAdd and negMulAdd (fused), W gather(const __m128d* sections),
 //   __m128d W::lane(W, int j), W shiftIn(W previous, W self): the last section of previous, then self's
-//   sections but its last, W shiftInInput(__m128d x, W self): the same with x first.
+//   sections but its last, W shiftInInput(__m128d x, W self): the same with x first, and
+//   W choose(int sections, W now, W before): now's sections where bit j of `sections` is set.
 
 #include <emmintrin.h>
 
@@ -84,14 +85,30 @@ struct RunningState {
   W xs[R][2], ys[R][2], carry[R];
 };
 
-template <class W, int R, bool Gliding, int K, int P>
+// Masked: a step of the warm-up or the drain at rest, where the sections without a sample (t - s
+// outside [0, length)) keep their history and last output.
+template <class W, int R, bool Gliding, int K, int P, bool Masked = false>
 [[gnu::always_inline]] inline void stateRegisterStep(LaneSection<W>* q, RunningState<W, R>& r,
-                                                     const double* pairs, int t) {
+                                                     const double* pairs, int t, int length = 0) {
   W x;
   if constexpr (K == 0)
-    x = W::shiftInInput(_mm_loadu_pd(pairs + 2 * t), r.carry[0]);
+    x = W::shiftInInput(Masked && t >= length ? _mm_setzero_pd() : _mm_loadu_pd(pairs + 2 * t), r.carry[0]);
   else
     x = W::shiftIn(r.carry[K > 0 ? K - 1 : 0], r.carry[K]);
+  if constexpr (Masked) {
+    static_assert(!Gliding, "the glide's steps are never masked");
+    const W oldX = r.xs[K][P], oldY = r.ys[K][P], oldCarry = r.carry[K];
+    stateRegisterStep<W, R, false, K, P>(q, r, pairs, t);
+    // The register's sections j with a sample: t - length < n K + j <= t.
+    constexpr int n = W::kSections;
+    const int from = t - length + 1 - n * K, upTo = t + 1 - n * K;
+    const int a = from < 0 ? 0 : from > n ? n : from, b = upTo < 0 ? 0 : upTo > n ? n : upTo;
+    const int sections = ((1 << b) - 1) & ~((1 << a) - 1);
+    r.xs[K][P] = W::choose(sections, r.xs[K][P], oldX);
+    r.ys[K][P] = W::choose(sections, r.ys[K][P], oldY);
+    r.carry[K] = W::choose(sections, r.carry[K], oldCarry);
+    return;
+  }
   LaneSection<W>& l = q[K];
   W y;
   // A register whose sections all rest takes the resting steps even in a gliding run (the branch goes
@@ -120,8 +137,26 @@ template <class W, int R, bool Gliding, int L, int P, int... I>
   _mm_storeu_pd(pairs + 2 * (t - last), W::lane(r.carry[R - 1], L));
 }
 
+template <class W, int R, int L, int P, int... I>
+[[gnu::always_inline]] inline void maskedStep(LaneSection<W>* q, RunningState<W, R>& r, double* pairs, int t,
+                                              int last, int length, std::integer_sequence<int, I...>) {
+  (stateRegisterStep<W, R, false, R - 1 - I, P, true>(q, r, pairs, t, length), ...);
+  if (t >= last) _mm_storeu_pd(pairs + 2 * (t - last), W::lane(r.carry[R - 1], L));
+}
+
+// Steps t to end - 1 (t is left at end), masked.
+template <class W, int R, int L>
+[[gnu::always_inline]] inline void maskedSteps(LaneSection<W>* q, RunningState<W, R>& r, double* pairs, int& t,
+                                               int end, int last, int length) {
+  using Order = std::make_integer_sequence<int, R>;
+  for (; t < end; ++t) {
+    if (t & 1) maskedStep<W, R, L, 1>(q, r, pairs, t, last, length, Order{});
+    else maskedStep<W, R, L, 0>(q, r, pairs, t, last, length, Order{});
+  }
+}
+
 template <class W, int R, bool Gliding, int L>
-void stateSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, int to, int last) {
+void stateSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, int to, int last, int length) {
   RunningState<W, R> r;
   using Order = std::make_integer_sequence<int, R>;
   forEachIndex(Order{}, [&](auto k) {
@@ -132,13 +167,16 @@ void stateSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, i
   });
   LaneSection<W>* q = sections;
   int t = from;
-  if (t < to && (t & 1)) stateStep<W, R, Gliding, L, 1>(q, r, pairs, t++, last, Order{});
-  for (; t + 1 < to; t += 2) {
+  if constexpr (!Gliding) maskedSteps<W, R, L>(q, r, pairs, t, to < last ? to : last, last, length);  // warm-up
+  const int full = to < length ? to : length;
+  if (t < full && (t & 1)) stateStep<W, R, Gliding, L, 1>(q, r, pairs, t++, last, Order{});
+  for (; t + 1 < full; t += 2) {
     __asm__ volatile("" : "+r"(q));  // the constants are not known to be the same from one pass to the next
     stateStep<W, R, Gliding, L, 0>(q, r, pairs, t, last, Order{});
     stateStep<W, R, Gliding, L, 1>(q, r, pairs, t + 1, last, Order{});
   }
-  if (t < to) stateStep<W, R, Gliding, L, 0>(q, r, pairs, t++, last, Order{});
+  if (t < full) stateStep<W, R, Gliding, L, 0>(q, r, pairs, t++, last, Order{});
+  if constexpr (!Gliding) maskedSteps<W, R, L>(q, r, pairs, t, to, last, length);  // the drain
   const bool lastOdd = ((to - 1) & 1) != 0;
   forEachIndex(Order{}, [&](auto k) {
     LaneSection<W>& l = sections[k];
@@ -153,30 +191,31 @@ void stateSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, i
 // steps for all of them; a resting section's glide, started where its two-value cycle stands (pack),
 // gives its resting steps' bits.
 template <class W, class Step, int R>
-void runSteps(LaneSection<W>* q, W* carry, double* pairs, int from, int to, int last) {
+void runSteps(LaneSection<W>* q, W* carry, double* pairs, int from, int to, int last, int length) {
   constexpr bool kGliding = !std::is_same_v<Step, RestStep>;
   constexpr int n = W::kSections;
   const int lane = last % n;
   // Only the lanes the last register can end on for R registers of a chain of at most nine.
-  if (lane == 0) stateSteps<W, R, kGliding, 0>(q, carry, pairs, from, to, last);
+  if (lane == 0) stateSteps<W, R, kGliding, 0>(q, carry, pairs, from, to, last, length);
   else if constexpr (n > 1) {
-    if (lane == 1) stateSteps<W, R, kGliding, 1>(q, carry, pairs, from, to, last);
+    if (lane == 1) stateSteps<W, R, kGliding, 1>(q, carry, pairs, from, to, last, length);
     else if constexpr (n > 2) {
-      if (lane == 2) stateSteps<W, R, kGliding, 2>(q, carry, pairs, from, to, last);
-      else if constexpr (n > 3) stateSteps<W, R, kGliding, 3>(q, carry, pairs, from, to, last);
+      if (lane == 2) stateSteps<W, R, kGliding, 2>(q, carry, pairs, from, to, last, length);
+      else if constexpr (n > 3) stateSteps<W, R, kGliding, 3>(q, carry, pairs, from, to, last, length);
     }
   }
 }
 
 template <class W, class Step, int... R>
-void wideStepsWith(LaneSection<W>* q, int registers, W* carry, double* pairs, int from, int to, int last,
+void wideStepsWith(LaneSection<W>* q, int registers, W* carry, double* pairs, int from, int to, int last, int length,
                    std::integer_sequence<int, R...>) {
-  ((registers == R + 1 ? runSteps<W, Step, R + 1>(q, carry, pairs, from, to, last) : void()), ...);
+  ((registers == R + 1 ? runSteps<W, Step, R + 1>(q, carry, pairs, from, to, last, length) : void()), ...);
 }
 
 // The entry point of each instruction set's file; count <= kMaxChainSections.
 template <class W>
-void fullSteps(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to, StepKind kind) {
+void fullSteps(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to, int length,
+               StepKind kind) {
   constexpr int n = W::kSections;
   constexpr int kMaxRegisters = (kMaxChainSections + n - 1) / n;
   if (count < 1 || count > kMaxChainSections || from >= to) return;
@@ -202,9 +241,9 @@ void fullSteps(LaneSection<Pair>* sections, int count, Pair* carry, double* pair
   const int last = count - 1;
   using Counts = std::make_integer_sequence<int, kMaxRegisters>;
   switch (kind) {
-    case StepKind::Rest: wideStepsWith<W, RestStep>(q, registers, carried, pairs, from, to, last, Counts{}); break;
-    case StepKind::Glide: wideStepsWith<W, GlideStep>(q, registers, carried, pairs, from, to, last, Counts{}); break;
-    case StepKind::Mixed: wideStepsWith<W, MixedStep>(q, registers, carried, pairs, from, to, last, Counts{}); break;
+    case StepKind::Rest: wideStepsWith<W, RestStep>(q, registers, carried, pairs, from, to, last, length, Counts{}); break;
+    case StepKind::Glide: wideStepsWith<W, GlideStep>(q, registers, carried, pairs, from, to, last, length, Counts{}); break;
+    case StepKind::Mixed: wideStepsWith<W, MixedStep>(q, registers, carried, pairs, from, to, last, length, Counts{}); break;
   }
   for (int k = 0; k < registers; ++k) {
     unpack(q[k], group[k]);

@@ -170,9 +170,10 @@ TEST_P(WideChain, MatchesTheTwoLaneCascadeBitForBit) {
 }
 
 #if defined(__i386__) && defined(_WIN32)
-// Calls wide(a1 .. a7) with the stack 4 bytes off the 16-byte alignment that GCC's code expects on
+// Calls wide(a1 .. a8) with the stack 4 bytes off the 16-byte alignment that GCC's code expects on
 // entry, as a 32-bit Windows host may call a plug-in.
-extern "C" void callWithStackOffByFour(FullSteps wide, LaneSection<Pair>*, int, Pair*, double*, int, int, StepKind);
+extern "C" void callWithStackOffByFour(FullSteps wide, LaneSection<Pair>*, int, Pair*, double*, int, int, int,
+                                       StepKind);
 asm(R"(
   .text
   .globl _callWithStackOffByFour
@@ -180,6 +181,8 @@ _callWithStackOffByFour:
   push %ebp
   mov %esp, %ebp
   and $-16, %esp
+  sub $12, %esp  # with eight arguments, the entry still 4 bytes off
+  push 40(%ebp)
   push 36(%ebp)
   push 32(%ebp)
   push 28(%ebp)
@@ -207,8 +210,10 @@ TEST_P(WideChain, RunsOnAStackAlignedToFourBytesOnly) {
     for (size_t i = 0; i < a.size(); ++i) a[i] = std::sin(0.01 * static_cast<double>(i * i));
     std::vector<double> b = a;
     Pair carryA[9] = {}, carryB[9] = {};
-    GetParam().steps(aligned, 9, carryA, a.data(), 8, 300, kind);
-    callWithStackOffByFour(GetParam().steps, offByFour, 9, carryB, b.data(), 8, 300, kind);
+    // At rest the whole wavefront, warm-up and drain included; otherwise the full steps.
+    const int from = kind == StepKind::Rest ? 0 : 8, to = kind == StepKind::Rest ? 292 : 300;
+    GetParam().steps(aligned, 9, carryA, a.data(), from, to, 284, kind);
+    callWithStackOffByFour(GetParam().steps, offByFour, 9, carryB, b.data(), from, to, 284, kind);
     ASSERT_EQ(std::memcmp(a.data(), b.data(), sizeof(double) * a.size()), 0) << static_cast<int>(kind);
     for (int k = 0; k < 9; ++k) ASSERT_TRUE(sameState(aligned[k], offByFour[k])) << static_cast<int>(kind);
   }
