@@ -86,29 +86,16 @@ struct RunningState {
 };
 
 // Masked: a step of the warm-up or the drain at rest, where the sections without a sample (t - s
-// outside [0, length)) keep their history and last output.
+// outside [0, length)) keep their history and last output, and past the run no input is read.
 template <class W, int R, bool Gliding, int K, int P, bool Masked = false>
 [[gnu::always_inline]] inline void stateRegisterStep(LaneSection<W>* q, RunningState<W, R>& r,
                                                      const double* pairs, int t, int length = 0) {
+  static_assert(!(Masked && Gliding), "the glide's steps are never masked");
   W x;
   if constexpr (K == 0)
     x = W::shiftInInput(Masked && t >= length ? _mm_setzero_pd() : _mm_loadu_pd(pairs + 2 * t), r.carry[0]);
   else
     x = W::shiftIn(r.carry[K > 0 ? K - 1 : 0], r.carry[K]);
-  if constexpr (Masked) {
-    static_assert(!Gliding, "the glide's steps are never masked");
-    const W oldX = r.xs[K][P], oldY = r.ys[K][P], oldCarry = r.carry[K];
-    stateRegisterStep<W, R, false, K, P>(q, r, pairs, t);
-    // The register's sections j with a sample: t - length < n K + j <= t.
-    constexpr int n = W::kSections;
-    const int from = t - length + 1 - n * K, upTo = t + 1 - n * K;
-    const int a = from < 0 ? 0 : from > n ? n : from, b = upTo < 0 ? 0 : upTo > n ? n : upTo;
-    const int sections = ((1 << b) - 1) & ~((1 << a) - 1);
-    r.xs[K][P] = W::choose(sections, r.xs[K][P], oldX);
-    r.ys[K][P] = W::choose(sections, r.ys[K][P], oldY);
-    r.carry[K] = W::choose(sections, r.carry[K], oldCarry);
-    return;
-  }
   LaneSection<W>& l = q[K];
   W y;
   // A register whose sections all rest takes the resting steps even in a gliding run (the branch goes
@@ -124,9 +111,20 @@ template <class W, int R, bool Gliding, int K, int P, bool Masked = false>
     y = sectionOutput(c, offsetTerm(c, P ? l.offsetOdd : l.offsetEven), x, r.xs[K][P ^ 1], r.xs[K][P],
                       r.ys[K][P ^ 1], r.ys[K][P]);
   }
-  r.ys[K][P] = y;
-  r.xs[K][P] = x;
-  r.carry[K] = y;
+  if constexpr (Masked) {
+    // The register's sections j with a sample: t - length < n K + j <= t.
+    constexpr int n = W::kSections;
+    const int from = t - length + 1 - n * K, upTo = t + 1 - n * K;
+    const int a = from < 0 ? 0 : from > n ? n : from, b = upTo < 0 ? 0 : upTo > n ? n : upTo;
+    const int sections = ((1 << b) - 1) & ~((1 << a) - 1);
+    r.ys[K][P] = W::choose(sections, y, r.ys[K][P]);
+    r.xs[K][P] = W::choose(sections, x, r.xs[K][P]);
+    r.carry[K] = W::choose(sections, y, r.carry[K]);
+  } else {
+    r.ys[K][P] = y;
+    r.xs[K][P] = x;
+    r.carry[K] = y;
+  }
 }
 
 // L is the lane of the last section in the last register.
