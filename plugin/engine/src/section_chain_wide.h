@@ -9,7 +9,6 @@
 
 #include <emmintrin.h>
 
-#include <type_traits>
 #include <utility>
 
 #include "section_chain.h"
@@ -188,26 +187,25 @@ void stateSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, i
 // Some sections at rest and others gliding: a register with a gliding section takes the glide's
 // steps for all of them; a resting section's glide, started where its two-value cycle stands (pack),
 // gives its resting steps' bits.
-template <class W, class Step, int R>
+template <class W, bool Gliding, int R>
 void runSteps(LaneSection<W>* q, W* carry, double* pairs, int from, int to, int last, int length) {
-  constexpr bool kGliding = !std::is_same_v<Step, RestStep>;
   constexpr int n = W::kSections;
   const int lane = last % n;
   // Only the lanes the last register can end on for R registers of a chain of at most nine.
-  if (lane == 0) stateSteps<W, R, kGliding, 0>(q, carry, pairs, from, to, last, length);
+  if (lane == 0) stateSteps<W, R, Gliding, 0>(q, carry, pairs, from, to, last, length);
   else if constexpr (n > 1) {
-    if (lane == 1) stateSteps<W, R, kGliding, 1>(q, carry, pairs, from, to, last, length);
+    if (lane == 1) stateSteps<W, R, Gliding, 1>(q, carry, pairs, from, to, last, length);
     else if constexpr (n > 2) {
-      if (lane == 2) stateSteps<W, R, kGliding, 2>(q, carry, pairs, from, to, last, length);
-      else if constexpr (n > 3) stateSteps<W, R, kGliding, 3>(q, carry, pairs, from, to, last, length);
+      if (lane == 2) stateSteps<W, R, Gliding, 2>(q, carry, pairs, from, to, last, length);
+      else if constexpr (n > 3) stateSteps<W, R, Gliding, 3>(q, carry, pairs, from, to, last, length);
     }
   }
 }
 
-template <class W, class Step, int... R>
+template <class W, bool Gliding, int... R>
 void wideStepsWith(LaneSection<W>* q, int registers, W* carry, double* pairs, int from, int to, int last, int length,
                    std::integer_sequence<int, R...>) {
-  ((registers == R + 1 ? runSteps<W, Step, R + 1>(q, carry, pairs, from, to, last, length) : void()), ...);
+  ((registers == R + 1 ? runSteps<W, Gliding, R + 1>(q, carry, pairs, from, to, last, length) : void()), ...);
 }
 
 // The entry point of each instruction set's file; count <= kMaxChainSections.
@@ -238,11 +236,8 @@ void fullSteps(LaneSection<Pair>* sections, int count, Pair* carry, double* pair
   }
   const int last = count - 1;
   using Counts = std::make_integer_sequence<int, kMaxRegisters>;
-  switch (kind) {
-    case StepKind::Rest: wideStepsWith<W, RestStep>(q, registers, carried, pairs, from, to, last, length, Counts{}); break;
-    case StepKind::Glide: wideStepsWith<W, GlideStep>(q, registers, carried, pairs, from, to, last, length, Counts{}); break;
-    case StepKind::Mixed: wideStepsWith<W, MixedStep>(q, registers, carried, pairs, from, to, last, length, Counts{}); break;
-  }
+  if (kind == StepKind::Rest) wideStepsWith<W, false>(q, registers, carried, pairs, from, to, last, length, Counts{});
+  else wideStepsWith<W, true>(q, registers, carried, pairs, from, to, last, length, Counts{});
   for (int k = 0; k < registers; ++k) {
     unpack(q[k], group[k]);
     for (int j = 0; j < n; ++j)
