@@ -39,7 +39,7 @@ void Oversampler::buildOversamplingKernels() {
 }
 
 void Oversampler::clear() {
-  std::fill(std::begin(line_), std::end(line_), 0.0);
+  for (auto& line : lines_) std::fill(std::begin(line), std::end(line), 0.0);
   lastLeft_ = lastRight_ = 0.0;
 }
 
@@ -54,26 +54,33 @@ void Oversampler::runReference(const double* line, int frames, double* sub) cons
   // (x_i, x_(i-1)) for n = 0 and (x_(i+n-128), x_(i-1-n)) otherwise.
   auto at = [line](int j) { return Pair::load(line + 2 * j); };
   for (int i = 0; i < frames; ++i) {
-    Pair s = fusedMultiplyAdd(taps[0], at(128 + i) + at(127 + i), Pair::both(0.0));
-    for (int n = 1; n < 64; ++n) s = fusedMultiplyAdd(taps[n], at(i + n) + at(127 + i - n), s);
-    s.store(sub + 4 * i);
+    Pair even = fusedMultiplyAdd(taps[0], at(128 + i) + at(127 + i), Pair::both(0.0));
+    Pair odd = Pair::both(0.0);
+    for (int n = 1; n < 64; n += 2) {
+      odd = fusedMultiplyAdd(taps[n], at(i + n) + at(127 + i - n), odd);
+      if (n + 1 < 64) even = fusedMultiplyAdd(taps[n + 1], at(i + n + 1) + at(126 + i - n), even);
+    }
+    (even + odd).store(sub + 4 * i);
     (centre * at(64 + i)).store(sub + 4 * i + 2);
   }
 }
 
 void Oversampler::run(const double* in, int frames, double* sub) {
   if (frames <= 0) return;
-  double* line = line_;
-  std::memcpy(line + 2 * kHistory, in, sizeof(double) * 2 * frames);
+  // Copy s at index 2j - 2s holds x_j. Every width keeps all four, so the width can change between chunks.
+  for (int s = 0; s < 4; ++s) std::memcpy(lines_[s] + 2 * (kHistory - s), in, sizeof(double) * 2 * frames);
+  const double* line = lines_[0];
   if (width_ == Width::TwoLanes) {
     runReference(line, frames, sub);
   } else {
     const int done = width_ == Width::EightLanes ? oversampleAvx512(line, evenTaps_, kernel_[127], frames, sub) : 0;
-    oversampleAvx(line + 2 * done, evenTaps_, kernel_[127], frames - done, sub + 4 * done);
+    oversampleAvx(line, done, evenTaps_, kernel_[127], frames, sub);
   }
   lastLeft_ = sub[4 * (frames - 1)];
   lastRight_ = sub[4 * (frames - 1) + 1];
-  std::memmove(line, line + 2 * frames, sizeof(double) * 2 * kHistory);
+  // Copy s lacks the oldest s frames of the history, which no aligned load from it reaches.
+  for (int s = 0; s < 4; ++s)
+    std::memmove(lines_[s], lines_[s] + 2 * frames, sizeof(double) * 2 * (kHistory - s));
 }
 
 }  // namespace lindrel

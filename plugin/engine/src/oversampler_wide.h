@@ -4,9 +4,11 @@
 
 namespace lindrel {
 
-// Frames [0, count) of the chunk; the layout of line, taps and sub is that of Oversampler::run.
-void oversampleAvx(const double* line, const double* evenTaps, double centre, int count, double* sub);
+// lines: the oversampler's four copies of its line, Oversampler::kLineLength apart, each aligned to 64
+// bytes. The layout of taps and sub is that of Oversampler::run.
+// Frames [first, count) of the chunk; first is even.
+void oversampleAvx(const double* lines, int first, const double* evenTaps, double centre, int count, double* sub);
 // The leading frames of [0, count) that fill whole groups of 512-bit registers; returns how many.
-int oversampleAvx512(const double* line, const double* evenTaps, double centre, int count, double* sub);
+int oversampleAvx512(const double* lines, const double* evenTaps, double centre, int count, double* sub);
 
 }  // namespace lindrel

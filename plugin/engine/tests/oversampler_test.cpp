@@ -19,7 +19,7 @@ namespace {
 struct Fused {
   double operator()(double h, double x, double s) const { return fusedMultiplyAdd(h, x, s); }
 };
-using RingOversampler = test::RingOversampler<Fused>;
+using RingOversampler = test::RingOversampler<Fused, test::TapSums::EvenAndOdd>;
 
 TEST(Oversampler, KernelIsAWindowedHalfBand) {
   Oversampler o;

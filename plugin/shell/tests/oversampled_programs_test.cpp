@@ -1,4 +1,4 @@
-// The oversampler's fused arithmetic against the separate product and sum it replaced, carried through
+// The oversampler's fused arithmetic, in two sums, against the separate product and one sum it replaced, carried through
 // every program of the bank with FAT on: the bands, the output gain and the output stage, per sample as
 // they are defined (the engine's block kernels equal that form, see the chain reference test). Only the
 // oversampler differs between the two runs.
@@ -27,7 +27,7 @@ using namespace lindrel;
 
 constexpr double kPi = 3.141592653589793;
 
-using SeparateOversampler = test::RingOversampler<test::SeparateMultiplyAdd>;
+using SeparateOversampler = test::RingOversampler<test::SeparateMultiplyAdd, test::TapSums::One>;
 
 bool on(const Equaliser& eq, int index) { return eq.getParameterValue(index) != 0.0; }
 

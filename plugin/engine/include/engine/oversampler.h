@@ -4,8 +4,10 @@
 // The classic form writes each input into a 256-entry ring, stuffs a zero after it and reads the
 // even taps around the ring. Every tap at an even, non-zero distance from the centre is zero, so the
 // stuffed zeros are never read: the ring holds exactly the last 128 inputs, which is what the history
-// here keeps, in time order. Each sum takes the same terms in the same order (n = 0 to 63), each
-// symmetric pair added first and then multiplied and added in one rounding (a fused multiply-add).
+// here keeps, in time order. Each symmetric pair is added first and then multiplied and added in one
+// rounding (a fused multiply-add). The terms of even n and those of odd n go to two sums, each in tap
+// order (n = 0 to 63), which are added last: two chains of fused multiply-adds per output instead of one
+// halve the wait on their latency. Every width computes exactly this.
 
 namespace lindrel {
 
@@ -16,6 +18,7 @@ class Oversampler {
   static constexpr int kHistory = 128;
   // Long runs: the chain after it pays its warm-up, drain and packing once per run.
   static constexpr int kMaxFrames = 1024;
+  static constexpr int kLineLength = 2 * (kHistory + kMaxFrames);
 
   Oversampler();
 
@@ -43,9 +46,10 @@ class Oversampler {
 
   double kernel_[kOversamplingTaps];
   double evenTaps_[64];
-  // Interleaved left/right inputs: the 128 before the current chunk, then the chunk. Aligned to the cache
-  // line so a wide load crosses into the next line as seldom as its offsets allow.
-  alignas(64) double line_[2 * (kHistory + kMaxFrames)];
+  // Interleaved left/right inputs: the 128 before the current chunk, then the chunk (copy 0). Copy s is
+  // the same line shifted by s frames, so the four frames from any x_j on are one load aligned to the
+  // cache line, from copy j mod 4: a wide load never spans two lines.
+  alignas(64) double lines_[4][kLineLength];
   double lastLeft_ = 0.0, lastRight_ = 0.0;
   Width width_ = Width::TwoLanes;
 };
