@@ -21,9 +21,6 @@ constexpr int kPassChunk = 128;
 // Without oversampling the chain runs over the whole block (up to this many frames) in one pass, so
 // its warm-up and drain come once per block.
 constexpr int kWholeRun = 4096;
-// While any section glides, the passes are this short, and after each the glide is asked whether it
-// has come to rest, so the resting kernel takes over soon after.
-constexpr int kGlideRun = 256;
 constexpr int kMaxChain = 9;
 
 // Requests to the audio thread, carried out at the start of the next block.
@@ -487,7 +484,9 @@ Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
   double* sub = chain.sub;
   bool gliding = anyGliding(chain);
   for (int start = 0; start < frames;) {
-    const int pass = gliding ? (oversampling ? kGlideRun / 2 : kGlideRun) : oversampling ? kOversampledRun : kWholeRun;
+    // Gliding passes are as long: after each the glide is asked whether it has come to rest, and the
+    // resting steps give the same bits as a glide that has, so a late answer costs only time.
+    const int pass = oversampling ? kOversampledRun : kWholeRun;
     const int n = std::min(pass, frames - start);
     buffers.read(start, n, frame);
     double* stream = frame;

@@ -84,11 +84,63 @@ struct RunningState {
   W xs[R][2], ys[R][2], carry[R];
 };
 
+// A gliding register's coefficients at one step and their offset term. A glide computes these for a
+// stretch of steps ahead of the sections (glideSets), each coefficient's recursion in a register: kept
+// in memory between steps, the recursion waits on a store and a reload at every step, and the chain's
+// registers leave no room to keep fifteen coefficients in them.
+template <class W>
+struct GlideSet {
+  W c[5];
+  W term;
+};
+
+constexpr int kGlideStretch = 32;
+
+template <class W>
+[[gnu::always_inline]] inline void glideSet(W (&c)[5], W keep, const W* bias, W offset, GlideSet<W>& set) {
+  forEachIndex(std::make_integer_sequence<int, 5>{}, [&](auto i) __attribute__((always_inline)) {
+    c[i] = glideCoefficient(c[i], keep, bias[i]);
+    set.c[i] = c[i];
+  });
+  set.term = offsetTerm(c, offset);
+}
+
+template <class W, int R, int P>
+[[gnu::always_inline]] inline void glideSetsStep(LaneSection<W>* q, W (&c)[R][5], GlideSet<W>* sets) {
+  forEachIndex(std::make_integer_sequence<int, R>{}, [&](auto k) __attribute__((always_inline)) {
+    const LaneSection<W>& l = q[k];
+    if (!l.resting) glideSet(c[k], l.keep, P ? l.biasOdd : l.biasEven, P ? l.offsetOdd : l.offsetEven, sets[k]);
+  });
+}
+
+// Steps t to t + count - 1 of the glide of every gliding register into sets[0..count - 1]; GlideStep's
+// arithmetic. The smoothed coefficients move on to where they stand after the last of them.
+template <class W, int R>
+[[gnu::always_inline]] inline void glideSets(LaneSection<W>* q, GlideSet<W> (*sets)[R], int t, int count) {
+  using Registers = std::make_integer_sequence<int, R>;
+  using Coefficients = std::make_integer_sequence<int, 5>;
+  W c[R][5];
+  forEachIndex(Registers{}, [&](auto k) __attribute__((always_inline)) {
+    forEachIndex(Coefficients{}, [&](auto i) __attribute__((always_inline)) { c[k][i] = q[k].smoothed[i]; });
+  });
+  int s = 0;
+  if (count > 0 && (t & 1)) glideSetsStep<W, R, 1>(q, c, sets[s++]);
+  for (; s + 1 < count; s += 2) {
+    glideSetsStep<W, R, 0>(q, c, sets[s]);
+    glideSetsStep<W, R, 1>(q, c, sets[s + 1]);
+  }
+  if (s < count) glideSetsStep<W, R, 0>(q, c, sets[s]);
+  forEachIndex(Registers{}, [&](auto k) __attribute__((always_inline)) {
+    forEachIndex(Coefficients{}, [&](auto i) __attribute__((always_inline)) { q[k].smoothed[i] = c[k][i]; });
+  });
+}
+
 // Masked: a step of the warm-up or the drain at rest, where the sections without a sample (t - s
 // outside [0, length)) keep their history and last output, and past the run no input is read.
 template <class W, int R, bool Gliding, int K, int P, bool Masked = false>
 [[gnu::always_inline]] inline void stateRegisterStep(LaneSection<W>* q, RunningState<W, R>& r,
-                                                     const double* pairs, int t, int length = 0) {
+                                                     const double* pairs, int t, const GlideSet<W>* glide,
+                                                     int length = 0) {
   static_assert(!(Masked && Gliding), "the glide's steps are never masked");
   W x;
   if constexpr (K == 0)
@@ -103,12 +155,7 @@ template <class W, int R, bool Gliding, int K, int P, bool Masked = false>
     y = sectionOutput(P ? l.restOdd : l.restEven, P ? l.termOdd : l.termEven, x, r.xs[K][P ^ 1], r.xs[K][P],
                       r.ys[K][P ^ 1], r.ys[K][P]);
   } else {
-    // GlideStep's arithmetic.
-    const W* bias = P ? l.biasOdd : l.biasEven;
-    W* c = l.smoothed;
-    for (int i = 0; i < 5; ++i) c[i] = glideCoefficient(c[i], l.keep, bias[i]);
-    y = sectionOutput(c, offsetTerm(c, P ? l.offsetOdd : l.offsetEven), x, r.xs[K][P ^ 1], r.xs[K][P],
-                      r.ys[K][P ^ 1], r.ys[K][P]);
+    y = sectionOutput(glide[K].c, glide[K].term, x, r.xs[K][P ^ 1], r.xs[K][P], r.ys[K][P ^ 1], r.ys[K][P]);
   }
   if constexpr (Masked) {
     // The register's sections j with a sample: t - length < n K + j <= t.
@@ -129,15 +176,16 @@ template <class W, int R, bool Gliding, int K, int P, bool Masked = false>
 // L is the lane of the last section in the last register.
 template <class W, int R, bool Gliding, int L, int P, int... I>
 [[gnu::always_inline]] inline void stateStep(LaneSection<W>* q, RunningState<W, R>& r, double* pairs,
-                                             int t, int last, std::integer_sequence<int, I...>) {
-  (stateRegisterStep<W, R, Gliding, R - 1 - I, P>(q, r, pairs, t), ...);
+                                             int t, int last, const GlideSet<W>* glide,
+                                             std::integer_sequence<int, I...>) {
+  (stateRegisterStep<W, R, Gliding, R - 1 - I, P>(q, r, pairs, t, glide), ...);
   _mm_storeu_pd(pairs + 2 * (t - last), W::lane(r.carry[R - 1], L));
 }
 
 template <class W, int R, int L, int P, int... I>
 [[gnu::always_inline]] inline void maskedStep(LaneSection<W>* q, RunningState<W, R>& r, double* pairs, int t,
                                               int last, int length, std::integer_sequence<int, I...>) {
-  (stateRegisterStep<W, R, false, R - 1 - I, P, true>(q, r, pairs, t, length), ...);
+  (stateRegisterStep<W, R, false, R - 1 - I, P, true>(q, r, pairs, t, nullptr, length), ...);
   if (t >= last) _mm_storeu_pd(pairs + 2 * (t - last), W::lane(r.carry[R - 1], L));
 }
 
@@ -166,13 +214,31 @@ void stateSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, i
   int t = from;
   if constexpr (!Gliding) maskedSteps<W, R, L>(q, r, pairs, t, to < last ? to : last, last, length);  // warm-up
   const int full = to < length ? to : length;
-  if (t < full && (t & 1)) stateStep<W, R, Gliding, L, 1>(q, r, pairs, t++, last, Order{});
-  for (; t + 1 < full; t += 2) {
-    __asm__ volatile("" : "+r"(q));  // the constants are not known to be the same from one pass to the next
-    stateStep<W, R, Gliding, L, 0>(q, r, pairs, t, last, Order{});
-    stateStep<W, R, Gliding, L, 1>(q, r, pairs, t + 1, last, Order{});
+  if constexpr (Gliding) {
+    GlideSet<W> sets[kGlideStretch][R];
+    while (t < full) {
+      const int end = full - t < kGlideStretch ? full : t + kGlideStretch;
+      glideSets<W, R>(q, sets, t, end - t);
+      const GlideSet<W>* glide = sets[0];
+      if (t & 1) {
+        stateStep<W, R, true, L, 1>(q, r, pairs, t++, last, glide, Order{});
+        glide += R;
+      }
+      for (; t + 1 < end; t += 2, glide += 2 * R) {
+        stateStep<W, R, true, L, 0>(q, r, pairs, t, last, glide, Order{});
+        stateStep<W, R, true, L, 1>(q, r, pairs, t + 1, last, glide + R, Order{});
+      }
+      if (t < end) stateStep<W, R, true, L, 0>(q, r, pairs, t++, last, glide, Order{});
+    }
+  } else {
+    if (t < full && (t & 1)) stateStep<W, R, false, L, 1>(q, r, pairs, t++, last, nullptr, Order{});
+    for (; t + 1 < full; t += 2) {
+      __asm__ volatile("" : "+r"(q));  // the constants are not known to be the same from one pass to the next
+      stateStep<W, R, false, L, 0>(q, r, pairs, t, last, nullptr, Order{});
+      stateStep<W, R, false, L, 1>(q, r, pairs, t + 1, last, nullptr, Order{});
+    }
+    if (t < full) stateStep<W, R, false, L, 0>(q, r, pairs, t++, last, nullptr, Order{});
   }
-  if (t < full) stateStep<W, R, Gliding, L, 0>(q, r, pairs, t++, last, Order{});
   if constexpr (!Gliding) maskedSteps<W, R, L>(q, r, pairs, t, to, last, length);  // the drain
   const bool lastOdd = ((to - 1) & 1) != 0;
   forEachIndex(Order{}, [&](auto k) {
