@@ -1,7 +1,7 @@
 // A small timing host for builds without Google Benchmark (the Windows DLL's engine under Wine): the
 // engine with all seven bands on at 44100 Hz, block 512, oversampling off and on, on SSE2 and on the
 // widest vectors here, and the nine-section stereo cascade alone at each vector width this processor
-// has, and the oversampler alone at each width. Output hashes show whether two builds give the same
+// has and gliding, and the oversampler alone at each width. Output hashes show whether two builds give the same
 // bits. Fastest of several repetitions, in nanoseconds per stereo frame. Run by hand; the same source
 // builds natively for the side-by-side.
 //   engine_timing [repetitions]
@@ -105,7 +105,9 @@ double timeEngine(bool fat, bool wide, int repetitions, std::uint64_t* check = n
 }
 
 // The baseline kernels (wide null, fused false), or the AVX2 and FMA build with or without wide steps.
-double timeChain(FullSteps wide, bool fused, int repetitions) {
+// Gliding: every block starts each section's glide again from the same coefficients, so no glide
+// comes to rest.
+double timeChain(FullSteps wide, bool fused, int repetitions, bool gliding = false) {
   std::vector<FilterSection> designs;
   LaneSection<Pair> sections[9];
   for (int k = 0; k < 9; ++k) {
@@ -117,12 +119,20 @@ double timeChain(FullSteps wide, bool fused, int repetitions) {
     loadLane(sections[k], a, a);
     prepareRest(sections[k]);
   }
+  auto glideAgain = [&] {
+    for (LaneSection<Pair>& l : sections) {
+      for (int c = 0; c < 5; ++c) l.smoothed[c] = l.target[c] * Pair::both(1.01);
+      if (fused) prepareRestFused(l);
+      else prepareRest(l);
+    }
+  };
   std::vector<float> in = noise(3);
   std::vector<double> pairs(2 * kBlock);
   Pair last[9];
   return fastestNsPerFrame(repetitions, 2000, [&](int b) {
     const size_t at = static_cast<size_t>(b % (kSpan / kBlock)) * kBlock;
     for (int i = 0; i < 2 * kBlock; ++i) pairs[static_cast<size_t>(i)] = in[(at + static_cast<size_t>(i)) % kSpan];
+    if (gliding) glideAgain();
     if (fused) runChainFused(sections, 9, pairs.data(), kBlock, 0, last, wide);
     else runChain(sections, 9, pairs.data(), kBlock, 0, last, wide);
   });
@@ -184,5 +194,13 @@ int main(int argc, char** argv) {
   }
   if (cpuHasAvx512() && cpuHasFma())
     std::printf("nine-section cascade at rest, AVX-512F:            %.2f\n", timeChain(fullStepsAvx512, true, repetitions));
+  if (cpuHasAvx2() && cpuHasFma()) {
+    std::printf("nine-section cascade gliding, two lanes with FMA:  %.2f\n", timeChain(nullptr, true, repetitions, true));
+    std::printf("nine-section cascade gliding, AVX2 with FMA:       %.2f\n",
+                timeChain(fullStepsAvx2, true, repetitions, true));
+  }
+  if (cpuHasAvx512() && cpuHasFma())
+    std::printf("nine-section cascade gliding, AVX-512F:            %.2f\n",
+                timeChain(fullStepsAvx512, true, repetitions, true));
   return 0;
 }

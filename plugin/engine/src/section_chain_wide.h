@@ -123,13 +123,29 @@ template <class W, int R>
   forEachIndex(Registers{}, [&](auto k) __attribute__((always_inline)) {
     forEachIndex(Coefficients{}, [&](auto i) __attribute__((always_inline)) { c[k][i] = q[k].smoothed[i]; });
   });
-  int s = 0;
-  if (count > 0 && (t & 1)) glideSetsStep<W, R, 1>(q, c, sets[s++]);
-  for (; s + 1 < count; s += 2) {
-    glideSetsStep<W, R, 0>(q, c, sets[s]);
-    glideSetsStep<W, R, 1>(q, c, sets[s + 1]);
+  // Every register's glide in one loop, more recursions in flight, where the 32 registers of AVX-512F
+  // on x86-64 hold them; elsewhere one register's glide after the other spills less (measured).
+  if constexpr (sizeof(void*) == 8 && W::kSections == 4) {
+    int s = 0;
+    if (count > 0 && (t & 1)) glideSetsStep<W, R, 1>(q, c, sets[s++]);
+    for (; s + 1 < count; s += 2) {
+      glideSetsStep<W, R, 0>(q, c, sets[s]);
+      glideSetsStep<W, R, 1>(q, c, sets[s + 1]);
+    }
+    if (s < count) glideSetsStep<W, R, 0>(q, c, sets[s]);
+  } else {
+    forEachIndex(Registers{}, [&](auto k) __attribute__((always_inline)) {
+      const LaneSection<W>& l = q[k];
+      if (l.resting) return;
+      int s = 0;
+      if (count > 0 && (t & 1)) glideSet(c[k], l.keep, l.biasOdd, l.offsetOdd, sets[s++][k]);
+      for (; s + 1 < count; s += 2) {
+        glideSet(c[k], l.keep, l.biasEven, l.offsetEven, sets[s][k]);
+        glideSet(c[k], l.keep, l.biasOdd, l.offsetOdd, sets[s + 1][k]);
+      }
+      if (s < count) glideSet(c[k], l.keep, l.biasEven, l.offsetEven, sets[s][k]);
+    });
   }
-  if (s < count) glideSetsStep<W, R, 0>(q, c, sets[s]);
   forEachIndex(Registers{}, [&](auto k) __attribute__((always_inline)) {
     forEachIndex(Coefficients{}, [&](auto i) __attribute__((always_inline)) { q[k].smoothed[i] = c[k][i]; });
   });
