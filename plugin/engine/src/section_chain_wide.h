@@ -105,12 +105,28 @@ template <class W>
   set.term = offsetTerm(c, offset);
 }
 
-template <class W, int R, int P>
-[[gnu::always_inline]] inline void glideSetsStep(LaneSection<W>* q, W (&c)[R][5], GlideSet<W>* sets) {
-  forEachIndex(std::make_integer_sequence<int, R>{}, [&](auto k) __attribute__((always_inline)) {
-    const LaneSection<W>& l = q[k];
-    if (!l.resting) glideSet(c[k], l.keep, P ? l.biasOdd : l.biasEven, P ? l.offsetOdd : l.offsetEven, sets[k]);
+// step(t, parity) for t = from to to - 1, parity a compile-time constant 0 or 1 (that of t).
+template <class Step>
+[[gnu::always_inline]] inline void stepsByParity(int from, int to, Step step) {
+  using Even = std::integral_constant<int, 0>;
+  using Odd = std::integral_constant<int, 1>;
+  int t = from;
+  if (t < to && (t & 1)) step(t++, Odd{});
+  for (; t + 1 < to; t += 2) {
+    step(t, Even{});
+    step(t + 1, Odd{});
+  }
+  if (t < to) step(t, Even{});
+}
+
+template <class W, int P>
+[[gnu::always_inline]] inline void glideSet(W (&c)[5], const LaneSection<W>& l, GlideSet<W>& set) {
+  const W* bias = P ? l.biasOdd : l.biasEven;
+  forEachIndex(std::make_integer_sequence<int, 5>{}, [&](auto i) __attribute__((always_inline)) {
+    c[i] = glideCoefficient(c[i], l.keep, bias[i]);
+    set.c[i] = c[i];
   });
+  set.term = offsetTerm(c, P ? l.offsetOdd : l.offsetEven);
 }
 
 // Steps t to t + count - 1 of the glide of every gliding register into sets[0..count - 1]; GlideStep's
@@ -126,24 +142,17 @@ template <class W, int R>
   // Every register's glide in one loop, more recursions in flight, where the 32 registers of AVX-512F
   // on x86-64 hold them; elsewhere one register's glide after the other spills less (measured).
   if constexpr (sizeof(void*) == 8 && W::kSections == 4) {
-    int s = 0;
-    if (count > 0 && (t & 1)) glideSetsStep<W, R, 1>(q, c, sets[s++]);
-    for (; s + 1 < count; s += 2) {
-      glideSetsStep<W, R, 0>(q, c, sets[s]);
-      glideSetsStep<W, R, 1>(q, c, sets[s + 1]);
-    }
-    if (s < count) glideSetsStep<W, R, 0>(q, c, sets[s]);
+    stepsByParity(t, t + count, [&](int u, auto p) __attribute__((always_inline)) {
+      forEachIndex(Registers{}, [&](auto k) __attribute__((always_inline)) {
+        if (!q[k].resting) glideSet<W, p>(c[k], q[k], sets[u - t][k]);
+      });
+    });
   } else {
     forEachIndex(Registers{}, [&](auto k) __attribute__((always_inline)) {
-      const LaneSection<W>& l = q[k];
-      if (l.resting) return;
-      int s = 0;
-      if (count > 0 && (t & 1)) glideSet(c[k], l.keep, l.biasOdd, l.offsetOdd, sets[s++][k]);
-      for (; s + 1 < count; s += 2) {
-        glideSet(c[k], l.keep, l.biasEven, l.offsetEven, sets[s][k]);
-        glideSet(c[k], l.keep, l.biasOdd, l.offsetOdd, sets[s + 1][k]);
-      }
-      if (s < count) glideSet(c[k], l.keep, l.biasEven, l.offsetEven, sets[s][k]);
+      if (q[k].resting) return;
+      stepsByParity(t, t + count, [&](int u, auto p) __attribute__((always_inline)) {
+        glideSet<W, p>(c[k], q[k], sets[u - t][k]);
+      });
     });
   }
   forEachIndex(Registers{}, [&](auto k) __attribute__((always_inline)) {
@@ -232,20 +241,14 @@ void stateSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, i
   const int full = to < length ? to : length;
   if constexpr (Gliding) {
     GlideSet<W> sets[kGlideStretch][R];
-    while (t < full) {
-      const int end = full - t < kGlideStretch ? full : t + kGlideStretch;
-      glideSets<W, R>(q, sets, t, end - t);
-      const GlideSet<W>* glide = sets[0];
-      if (t & 1) {
-        stateStep<W, R, true, L, 1>(q, r, pairs, t++, last, glide, Order{});
-        glide += R;
-      }
-      for (; t + 1 < end; t += 2, glide += 2 * R) {
-        stateStep<W, R, true, L, 0>(q, r, pairs, t, last, glide, Order{});
-        stateStep<W, R, true, L, 1>(q, r, pairs, t + 1, last, glide + R, Order{});
-      }
-      if (t < end) stateStep<W, R, true, L, 0>(q, r, pairs, t++, last, glide, Order{});
+    for (int at = t; at < full; at += kGlideStretch) {
+      const int count = full - at < kGlideStretch ? full - at : kGlideStretch;
+      glideSets<W, R>(q, sets, at, count);
+      stepsByParity(at, at + count, [&](int u, auto p) __attribute__((always_inline)) {
+        stateStep<W, R, true, L, p>(q, r, pairs, u, last, sets[u - at], Order{});
+      });
     }
+    if (t < full) t = full;
   } else {
     if (t < full && (t & 1)) stateStep<W, R, false, L, 1>(q, r, pairs, t++, last, nullptr, Order{});
     for (; t + 1 < full; t += 2) {
