@@ -96,8 +96,12 @@ void runEngine(benchmark::State& state, Setup setup, bool fat, int mode, bool si
   }
   size_t at = 0;
   bool flip = false;
+  int blocks = 0;
   for (auto _ : state) {
-    if (moving != Moving::Nothing) {  // automation from another thread: its design work is not counted
+    // Automation from another thread, its design work not counted. A change every 8192 frames (about
+    // eight of the glide's time constants at 44.1 kHz) keeps every glide running; changing at every
+    // block would add the timer's own pause and resume to each block, about 1 ns a frame at 512.
+    if (moving != Moving::Nothing && blocks++ % std::max(1, 8192 / block) == 0) {
       state.PauseTiming();
       flip = !flip;
       if (moving == Moving::OneBand) engine->set(kMiddleFreq, flip ? 0.45 : 0.55);

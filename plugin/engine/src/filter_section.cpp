@@ -127,7 +127,7 @@ double FilterSection::processSample(double x) {
   const double keep = glideKeep(step_);
   for (int k = 0; k < 5; ++k) c[k] = glideCoefficient(c[k], keep, glideBias(target[k], step_, o));
   s.smoothed = {c[0], c[1], c[2], c[3], c[4]};
-  const double y = sectionOutput(c, offsetTerm(c, o), x, s.x1, s.x2, s.y1, s.y2);
+  const double y = sectionOutput(c, offsetTerm(target, o), x, s.x1, s.x2, s.y1, s.y2);
   s.xin = x + o;
   s.x2 = s.x1;
   s.x1 = x;

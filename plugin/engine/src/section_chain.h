@@ -46,7 +46,7 @@ struct LaneSection {
   V offsetEven, offsetOdd;
   // At rest: the sets of the even and the odd samples from the start of the stream.
   V restEven[5], restOdd[5];
-  V termEven, termOdd;  // offsetTerm of each set
+  V termEven, termOdd;  // offsetTerm of the targets with the even and the odd offset
   bool resting;
 };
 
@@ -183,6 +183,8 @@ void prepareGlide(LaneSection<V>& l) {
     l.biasEven[c] = glideBias(l.target[c], l.step, l.offsetEven);
     l.biasOdd[c] = glideBias(l.target[c], l.step, l.offsetOdd);
   }
+  l.termEven = offsetTerm(l.target, l.offsetEven);
+  l.termOdd = offsetTerm(l.target, l.offsetOdd);
 }
 
 // Whether the glide has come to rest (two steps bring back the very same coefficients); if so the two
@@ -190,7 +192,6 @@ void prepareGlide(LaneSection<V>& l) {
 template <class V>
 bool prepareRest(LaneSection<V>& l) {
   prepareGlide(l);
-  const V o1 = l.offsetEven, o2 = l.offsetOdd;
   V first[5], second[5];
   for (int c = 0; c < 5; ++c) {
     first[c] = glideCoefficient(l.smoothed[c], l.keep, l.biasEven[c]);
@@ -204,8 +205,6 @@ bool prepareRest(LaneSection<V>& l) {
     l.restEven[c] = first[c];
     l.restOdd[c] = second[c];
   }
-  l.termEven = offsetTerm(first, o1);
-  l.termOdd = offsetTerm(second, o2);
   return true;
 }
 
@@ -227,13 +226,13 @@ void finishRun(LaneSection<V>& l, int length) {
       l.restOdd[c] = even;
     }
     l.offset = l.offsetEven;
-    const V term = l.termEven;
-    l.termEven = l.termOdd;
-    l.termOdd = term;
   }
   const V even = l.offsetEven;
   l.offsetEven = l.offsetOdd;
   l.offsetOdd = even;
+  const V term = l.termEven;
+  l.termEven = l.termOdd;
+  l.termOdd = term;
 }
 
 #define LINDREL_ALWAYS_INLINE [[gnu::always_inline]] inline
@@ -250,11 +249,10 @@ LINDREL_ALWAYS_INLINE V filterSample(LaneSection<V>& l, V x, const V* c, V k) {
 struct GlideStep {
   template <int P, class V>
   LINDREL_ALWAYS_INLINE static V apply(LaneSection<V>& l, V x) {
-    const V o = P ? l.offsetOdd : l.offsetEven;
     const V* bias = P ? l.biasOdd : l.biasEven;
-    l.offset = o;
+    l.offset = P ? l.offsetOdd : l.offsetEven;
     for (int c = 0; c < 5; ++c) l.smoothed[c] = glideCoefficient(l.smoothed[c], l.keep, bias[c]);
-    return filterSample<P>(l, x, l.smoothed, offsetTerm(l.smoothed, o));
+    return filterSample<P>(l, x, l.smoothed, P ? l.termOdd : l.termEven);
   }
 };
 
@@ -361,6 +359,8 @@ LINDREL_ALWAYS_INLINE void takeIn(LaneSection<V>& to, const LaneSection<V>& from
     to.keep = from.keep;
     to.offsetEven = from.offsetEven;
     to.offsetOdd = from.offsetOdd;
+    to.termEven = from.termEven;
+    to.termOdd = from.termOdd;
   } else {
     to = from;
     return;

@@ -84,26 +84,21 @@ struct RunningState {
   W xs[R][2], ys[R][2], carry[R];
 };
 
-// A gliding register's coefficients at one step and their offset term. A glide computes these for a
-// stretch of steps ahead of the sections (glideSets), each coefficient's recursion in a register: kept
-// in memory between steps, the recursion waits on a store and a reload at every step, and the chain's
-// registers leave no room to keep fifteen coefficients in them.
+// A gliding register's coefficients at one step.
 template <class W>
 struct GlideSet {
   W c[5];
-  W term;
 };
 
-constexpr int kGlideStretch = 32;
-
+// With the 32 registers of AVX-512F on x86-64 the glide's coefficients stay in registers next to the
+// chain's state, each computed at the step that uses it (glideInRegisters). Elsewhere they would spill,
+// and a glide computes them for a stretch of steps ahead of the sections instead (glideSets), each
+// coefficient's recursion in a register: kept in memory between steps, it would wait on a store and a
+// reload at every step.
 template <class W>
-[[gnu::always_inline]] inline void glideSet(W (&c)[5], W keep, const W* bias, W offset, GlideSet<W>& set) {
-  forEachIndex(std::make_integer_sequence<int, 5>{}, [&](auto i) __attribute__((always_inline)) {
-    c[i] = glideCoefficient(c[i], keep, bias[i]);
-    set.c[i] = c[i];
-  });
-  set.term = offsetTerm(c, offset);
-}
+constexpr bool kGlideInRegisters = sizeof(void*) == 8 && W::kSections == 4;
+
+constexpr int kGlideStretch = 32;
 
 // step(t, parity) for t = from to to - 1, parity a compile-time constant 0 or 1 (that of t).
 template <class Step>
@@ -126,7 +121,6 @@ template <class W, int P>
     c[i] = glideCoefficient(c[i], l.keep, bias[i]);
     set.c[i] = c[i];
   });
-  set.term = offsetTerm(c, P ? l.offsetOdd : l.offsetEven);
 }
 
 // Steps t to t + count - 1 of the glide of every gliding register into sets[0..count - 1]; GlideStep's
@@ -139,34 +133,34 @@ template <class W, int R>
   forEachIndex(Registers{}, [&](auto k) __attribute__((always_inline)) {
     forEachIndex(Coefficients{}, [&](auto i) __attribute__((always_inline)) { c[k][i] = q[k].smoothed[i]; });
   });
-  // Every register's glide in one loop, more recursions in flight, where the 32 registers of AVX-512F
-  // on x86-64 hold them; elsewhere one register's glide after the other spills less (measured).
-  if constexpr (sizeof(void*) == 8 && W::kSections == 4) {
+  // One register's glide after the other: with few registers that spills less (measured).
+  forEachIndex(Registers{}, [&](auto k) __attribute__((always_inline)) {
+    if (q[k].resting) return;
     stepsByParity(t, t + count, [&](int u, auto p) __attribute__((always_inline)) {
-      forEachIndex(Registers{}, [&](auto k) __attribute__((always_inline)) {
-        if (!q[k].resting) glideSet<W, p>(c[k], q[k], sets[u - t][k]);
-      });
+      glideSet<W, p>(c[k], q[k], sets[u - t][k]);
     });
-  } else {
-    forEachIndex(Registers{}, [&](auto k) __attribute__((always_inline)) {
-      if (q[k].resting) return;
-      stepsByParity(t, t + count, [&](int u, auto p) __attribute__((always_inline)) {
-        glideSet<W, p>(c[k], q[k], sets[u - t][k]);
-      });
-    });
-  }
+  });
   forEachIndex(Registers{}, [&](auto k) __attribute__((always_inline)) {
     forEachIndex(Coefficients{}, [&](auto i) __attribute__((always_inline)) { q[k].smoothed[i] = c[k][i]; });
   });
 }
 
+// Which registers take the glide's steps: none, those with a gliding section (asked at every step;
+// the branch goes the same way all run long), or the registers of a mask known at compile time.
+constexpr int kNoGlide = 0, kGlideWhereAny = -1;
+
+template <int Glides, int K>
+constexpr bool kRestsAlways = Glides == kNoGlide || (Glides > 0 && ((Glides >> K) & 1) == 0);
+template <int Glides, int K>
+constexpr bool kGlidesAlways = Glides > 0 && ((Glides >> K) & 1) != 0;
+
 // Masked: a step of the warm-up or the drain at rest, where the sections without a sample (t - s
 // outside [0, length)) keep their history and last output, and past the run no input is read.
-template <class W, int R, bool Gliding, int K, int P, bool Masked = false>
+template <class W, int R, int Glides, int K, int P, bool Masked = false>
 [[gnu::always_inline]] inline void stateRegisterStep(LaneSection<W>* q, RunningState<W, R>& r,
                                                      const double* pairs, int t, const GlideSet<W>* glide,
                                                      int length = 0) {
-  static_assert(!(Masked && Gliding), "the glide's steps are never masked");
+  static_assert(!(Masked && Glides != kNoGlide), "the glide's steps are never masked");
   W x;
   if constexpr (K == 0)
     x = W::shiftInInput(Masked && t >= length ? _mm_setzero_pd() : _mm_loadu_pd(pairs + 2 * t), r.carry[0]);
@@ -174,13 +168,13 @@ template <class W, int R, bool Gliding, int K, int P, bool Masked = false>
     x = W::shiftIn(r.carry[K > 0 ? K - 1 : 0], r.carry[K]);
   LaneSection<W>& l = q[K];
   W y;
-  // A register whose sections all rest takes the resting steps even in a gliding run (the branch goes
-  // the same way all run long).
-  if (!Gliding || l.resting) {
+  // A register whose sections all rest takes the resting steps even in a gliding run.
+  if (kRestsAlways<Glides, K> || (!kGlidesAlways<Glides, K> && l.resting)) {
     y = sectionOutput(P ? l.restOdd : l.restEven, P ? l.termOdd : l.termEven, x, r.xs[K][P ^ 1], r.xs[K][P],
                       r.ys[K][P ^ 1], r.ys[K][P]);
   } else {
-    y = sectionOutput(glide[K].c, glide[K].term, x, r.xs[K][P ^ 1], r.xs[K][P], r.ys[K][P ^ 1], r.ys[K][P]);
+    y = sectionOutput(glide[K].c, P ? l.termOdd : l.termEven, x, r.xs[K][P ^ 1], r.xs[K][P], r.ys[K][P ^ 1],
+                      r.ys[K][P]);
   }
   if constexpr (Masked) {
     // The register's sections j with a sample: t - length < n K + j <= t.
@@ -199,18 +193,18 @@ template <class W, int R, bool Gliding, int K, int P, bool Masked = false>
 }
 
 // L is the lane of the last section in the last register.
-template <class W, int R, bool Gliding, int L, int P, int... I>
+template <class W, int R, int Glides, int L, int P, int... I>
 [[gnu::always_inline]] inline void stateStep(LaneSection<W>* q, RunningState<W, R>& r, double* pairs,
                                              int t, int last, const GlideSet<W>* glide,
                                              std::integer_sequence<int, I...>) {
-  (stateRegisterStep<W, R, Gliding, R - 1 - I, P>(q, r, pairs, t, glide), ...);
+  (stateRegisterStep<W, R, Glides, R - 1 - I, P>(q, r, pairs, t, glide), ...);
   _mm_storeu_pd(pairs + 2 * (t - last), W::lane(r.carry[R - 1], L));
 }
 
 template <class W, int R, int L, int P, int... I>
 [[gnu::always_inline]] inline void maskedStep(LaneSection<W>* q, RunningState<W, R>& r, double* pairs, int t,
                                               int last, int length, std::integer_sequence<int, I...>) {
-  (stateRegisterStep<W, R, false, R - 1 - I, P, true>(q, r, pairs, t, nullptr, length), ...);
+  (stateRegisterStep<W, R, kNoGlide, R - 1 - I, P, true>(q, r, pairs, t, nullptr, length), ...);
   if (t >= last) _mm_storeu_pd(pairs + 2 * (t - last), W::lane(r.carry[R - 1], L));
 }
 
@@ -223,6 +217,39 @@ template <class W, int R, int L>
     if (t & 1) maskedStep<W, R, L, 1>(q, r, pairs, t, last, length, Order{});
     else maskedStep<W, R, L, 0>(q, r, pairs, t, last, length, Order{});
   }
+}
+
+// Steps t to full - 1 of a glide, the registers of the mask Glides gliding, their coefficients kept in
+// registers from step to step.
+template <class W, int R, int L, int Glides>
+[[gnu::always_inline]] inline void glideInRegisters(LaneSection<W>* q, RunningState<W, R>& state, double* pairs,
+                                                    int t, int full, int last) {
+  using Registers = std::make_integer_sequence<int, R>;
+  using Coefficients = std::make_integer_sequence<int, 5>;
+  RunningState<W, R> r = state;  // a local copy: the caller's, reached by reference, is kept in memory
+  W c[R][5];
+  forEachIndex(Registers{}, [&](auto k) {
+    if constexpr (kGlidesAlways<Glides, k>)
+      forEachIndex(Coefficients{}, [&](auto i) { c[k][i] = q[k].smoothed[i]; });
+  });
+  stepsByParity(t, full, [&](int u, auto p) __attribute__((always_inline)) {
+    GlideSet<W> now[R];
+    forEachIndex(Registers{}, [&](auto k) __attribute__((always_inline)) {
+      if constexpr (kGlidesAlways<Glides, k>) glideSet<W, p>(c[k], q[k], now[k]);
+    });
+    stateStep<W, R, Glides, L, p>(q, r, pairs, u, last, now, Registers{});
+  });
+  forEachIndex(Registers{}, [&](auto k) {
+    if constexpr (kGlidesAlways<Glides, k>)
+      forEachIndex(Coefficients{}, [&](auto i) { q[k].smoothed[i] = c[k][i]; });
+  });
+  state = r;
+}
+
+template <class W, int R, int L, int... M>
+void glideInRegistersWith(int gliding, LaneSection<W>* q, RunningState<W, R>& r, double* pairs, int t, int full,
+                          int last, std::integer_sequence<int, M...>) {
+  ((gliding == M && M > 0 ? glideInRegisters<W, R, L, M>(q, r, pairs, t, full, last) : void()), ...);
 }
 
 template <class W, int R, bool Gliding, int L>
@@ -239,24 +266,29 @@ void stateSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, i
   int t = from;
   if constexpr (!Gliding) maskedSteps<W, R, L>(q, r, pairs, t, to < last ? to : last, last, length);  // warm-up
   const int full = to < length ? to : length;
-  if constexpr (Gliding) {
+  if constexpr (Gliding && kGlideInRegisters<W>) {
+    int gliding = 0;
+    for (int k = 0; k < R; ++k) gliding |= q[k].resting ? 0 : 1 << k;
+    glideInRegistersWith<W, R, L>(gliding, q, r, pairs, t, full, last, std::make_integer_sequence<int, 1 << R>{});
+    if (t < full) t = full;
+  } else if constexpr (Gliding) {
     GlideSet<W> sets[kGlideStretch][R];
     for (int at = t; at < full; at += kGlideStretch) {
       const int count = full - at < kGlideStretch ? full - at : kGlideStretch;
       glideSets<W, R>(q, sets, at, count);
       stepsByParity(at, at + count, [&](int u, auto p) __attribute__((always_inline)) {
-        stateStep<W, R, true, L, p>(q, r, pairs, u, last, sets[u - at], Order{});
+        stateStep<W, R, kGlideWhereAny, L, p>(q, r, pairs, u, last, sets[u - at], Order{});
       });
     }
     if (t < full) t = full;
   } else {
-    if (t < full && (t & 1)) stateStep<W, R, false, L, 1>(q, r, pairs, t++, last, nullptr, Order{});
+    if (t < full && (t & 1)) stateStep<W, R, kNoGlide, L, 1>(q, r, pairs, t++, last, nullptr, Order{});
     for (; t + 1 < full; t += 2) {
       __asm__ volatile("" : "+r"(q));  // the constants are not known to be the same from one pass to the next
-      stateStep<W, R, false, L, 0>(q, r, pairs, t, last, nullptr, Order{});
-      stateStep<W, R, false, L, 1>(q, r, pairs, t + 1, last, nullptr, Order{});
+      stateStep<W, R, kNoGlide, L, 0>(q, r, pairs, t, last, nullptr, Order{});
+      stateStep<W, R, kNoGlide, L, 1>(q, r, pairs, t + 1, last, nullptr, Order{});
     }
-    if (t < full) stateStep<W, R, false, L, 0>(q, r, pairs, t++, last, nullptr, Order{});
+    if (t < full) stateStep<W, R, kNoGlide, L, 0>(q, r, pairs, t++, last, nullptr, Order{});
   }
   if constexpr (!Gliding) maskedSteps<W, R, L>(q, r, pairs, t, to, last, length);  // the drain
   const bool lastOdd = ((to - 1) & 1) != 0;

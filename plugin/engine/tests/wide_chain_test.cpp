@@ -129,18 +129,31 @@ class WideChain : public testing::TestWithParam<Width> {};
 
 TEST_P(WideChain, MatchesTheTwoLaneCascadeBitForBit) {
   if (!GetParam().available) GTEST_SKIP() << GetParam().name << " not on this processor";
-  enum Mix { AllResting, AllGliding, Mixed };
+  // Which sections glide; with four sections a register, the last four give every other choice of
+  // gliding registers in a chain of nine.
+  enum Mix { AllResting, AllGliding, Mixed, LastGliding, FromTheFifth, FirstFourAndNinth };
+  auto rests = [](Mix mix, int k, int count) {
+    switch (mix) {
+      case AllResting: return true;
+      case AllGliding: return false;
+      case Mixed: return k % 3 != 1;
+      case LastGliding: return k != count - 1;
+      case FromTheFifth: return k < 4;
+      case FirstFourAndNinth: return k >= 4 && k < 8;
+    }
+    return true;
+  };
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> d(-1.0, 1.0);
   for (int count = 1; count <= 9; ++count) {
-    for (Mix mix : {AllResting, AllGliding, Mixed}) {
+    for (Mix mix : {AllResting, AllGliding, Mixed, LastGliding, FromTheFifth, FirstFourAndNinth}) {
       std::vector<StereoSection> designs;
-      for (int k = 0; k < count; ++k) designs.push_back(makeSection(k, mix == AllResting || (mix == Mixed && k % 3 != 1)));
+      for (int k = 0; k < count; ++k) designs.push_back(makeSection(k, rests(mix, k, count)));
       LaneSection<Pair> narrow[9], wide[9], fusedWide[9];
       for (int k = 0; k < count; ++k) {
         const AudioSection l = audioCopy(designs[k].left), r = audioCopy(designs[k].right);
         loadLane(narrow[k], l, r);
-        ASSERT_EQ(prepareRest(narrow[k]), designs[k].left.step() > 0.0 && (mix == AllResting || (mix == Mixed && k % 3 != 1)));
+        ASSERT_EQ(prepareRest(narrow[k]), designs[k].left.step() > 0.0 && rests(mix, k, count));
         wide[k] = narrow[k];
         fusedWide[k] = narrow[k];
       }
