@@ -73,6 +73,18 @@ void unpack(const LaneSection<W>& q, LaneSection<Pair>* const* s) {
   }
 }
 
+// 32-bit x86 has eight vector registers, too few for the history of every register at once. There
+// the full steps read each register's older input and output (x2, y2) from memory, where they were
+// stored two steps before, so the vector registers hold only the latest ones; a spilled history
+// would put a store and a reload on the recursion instead.
+template <class W>
+constexpr bool kOlderHistoryInMemory = sizeof(void*) == 4;
+
+template <class W, int R>
+struct OlderHistory {
+  W xs[R][2], ys[R][2];
+};
+
 // The history and the carried outputs live in local arrays with constant indices, so they can stay
 // in registers for the whole run; the coefficients (resting sets, or the gliding ones with the glide's
 // constants) are read from memory at every step, an FMA taking them as an operand. Left to itself the
@@ -82,6 +94,7 @@ void unpack(const LaneSection<W>& q, LaneSection<Pair>* const* s) {
 template <class W, int R>
 struct RunningState {
   W xs[R][2], ys[R][2], carry[R];
+  OlderHistory<W, R>* older;  // where kOlderHistoryInMemory
 };
 
 // A gliding register's coefficients at one step.
@@ -167,14 +180,19 @@ template <class W, int R, int Glides, int K, int P, bool Masked = false>
   else
     x = W::shiftIn(r.carry[K > 0 ? K - 1 : 0], r.carry[K]);
   LaneSection<W>& l = q[K];
+  constexpr bool kOlderInMemory = kOlderHistoryInMemory<W> && !Masked;
+  const W x2 = kOlderInMemory ? r.older->xs[K][P] : r.xs[K][P];
+  const W y2 = kOlderInMemory ? r.older->ys[K][P] : r.ys[K][P];
   W y;
   // A register whose sections all rest takes the resting steps even in a gliding run.
-  if (kRestsAlways<Glides, K> || (!kGlidesAlways<Glides, K> && l.resting)) {
-    y = sectionOutput(P ? l.restOdd : l.restEven, P ? l.termOdd : l.termEven, x, r.xs[K][P ^ 1], r.xs[K][P],
-                      r.ys[K][P ^ 1], r.ys[K][P]);
-  } else {
-    y = sectionOutput(glide[K].c, P ? l.termOdd : l.termEven, x, r.xs[K][P ^ 1], r.xs[K][P], r.ys[K][P ^ 1],
-                      r.ys[K][P]);
+  if (kRestsAlways<Glides, K> || (!kGlidesAlways<Glides, K> && l.resting))
+    y = sectionOutput(P ? l.restOdd : l.restEven, P ? l.termOdd : l.termEven, x, r.xs[K][P ^ 1], x2,
+                      r.ys[K][P ^ 1], y2);
+  else
+    y = sectionOutput(glide[K].c, P ? l.termOdd : l.termEven, x, r.xs[K][P ^ 1], x2, r.ys[K][P ^ 1], y2);
+  if constexpr (kOlderInMemory) {
+    r.older->xs[K][P] = x;
+    r.older->ys[K][P] = y;
   }
   if constexpr (Masked) {
     // The register's sections j with a sample: t - length < n K + j <= t.
@@ -197,6 +215,8 @@ template <class W, int R, int Glides, int L, int P, int... I>
 [[gnu::always_inline]] inline void stateStep(LaneSection<W>* q, RunningState<W, R>& r, double* pairs,
                                              int t, int last, const GlideSet<W>* glide,
                                              std::integer_sequence<int, I...>) {
+  // Not known to be the same memory from one step to the next, so the older history stays there.
+  if constexpr (kOlderHistoryInMemory<W>) __asm__ volatile("" : "+r"(r.older));
   (stateRegisterStep<W, R, Glides, R - 1 - I, P>(q, r, pairs, t, glide), ...);
   _mm_storeu_pd(pairs + 2 * (t - last), W::lane(r.carry[R - 1], L));
 }
@@ -266,6 +286,16 @@ void stateSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, i
   int t = from;
   if constexpr (!Gliding) maskedSteps<W, R, L>(q, r, pairs, t, to < last ? to : last, last, length);  // warm-up
   const int full = to < length ? to : length;
+  OlderHistory<W, R> older;
+  r.older = &older;
+  if constexpr (kOlderHistoryInMemory<W>) {
+    forEachIndex(Order{}, [&](auto k) {
+      for (int p = 0; p < 2; ++p) {
+        older.xs[k][p] = r.xs[k][p];
+        older.ys[k][p] = r.ys[k][p];
+      }
+    });
+  }
   if constexpr (Gliding && kGlideInRegisters<W>) {
     int gliding = 0;
     for (int k = 0; k < R; ++k) gliding |= q[k].resting ? 0 : 1 << k;
@@ -289,6 +319,14 @@ void stateSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, i
       stateStep<W, R, kNoGlide, L, 1>(q, r, pairs, t + 1, last, nullptr, Order{});
     }
     if (t < full) stateStep<W, R, kNoGlide, L, 0>(q, r, pairs, t++, last, nullptr, Order{});
+  }
+  if constexpr (kOlderHistoryInMemory<W>) {
+    forEachIndex(Order{}, [&](auto k) {
+      for (int p = 0; p < 2; ++p) {
+        r.xs[k][p] = r.older->xs[k][p];
+        r.ys[k][p] = r.older->ys[k][p];
+      }
+    });
   }
   if constexpr (!Gliding) maskedSteps<W, R, L>(q, r, pairs, t, to, last, length);  // the drain
   const bool lastOdd = ((to - 1) & 1) != 0;
