@@ -21,56 +21,72 @@ namespace wide {
 // `phase` is the parity of each section's first sample here: a resting section inside a gliding
 // register computes its glide, started from where its two-value cycle stands at that sample.
 // `resting`: every section is at rest, and only what the resting steps read is packed.
+// Lane j of a wide register in memory, moved as one 16-byte pair: cheaper than gathering the lanes
+// into a register and storing that.
 template <class W>
-void pack(LaneSection<W>& q, LaneSection<Pair>* const* s, const int* phase, bool resting) {
+[[gnu::always_inline]] inline void putLane(W& to, int j, Pair v) {
+  _mm_storeu_pd(reinterpret_cast<double*>(&to) + 2 * j, v.v);
+}
+template <class W>
+[[gnu::always_inline]] inline Pair laneOf(const W& from, int j) {
+  return {_mm_loadu_pd(reinterpret_cast<const double*>(&from) + 2 * j)};
+}
+
+template <class W>
+void pack(LaneSection<W>& q, const LaneSection<Pair>* const* s, const int* phase, bool resting) {
   constexpr int n = W::kSections;
-  auto fill = [&](auto get) {
-    __m128d lanes[n];
-    for (int j = 0; j < n; ++j) lanes[j] = get(*s[j], j);
-    return W::gather(lanes);
-  };
-  using S = const LaneSection<Pair>&;
-  for (int c = 0; c < 5; ++c) {
-    q.restEven[c] = fill([c](S x, int j) { return (j & 1 ? x.restOdd : x.restEven)[c].v; });
-    q.restOdd[c] = fill([c](S x, int j) { return (j & 1 ? x.restEven : x.restOdd)[c].v; });
-  }
-  q.termEven = fill([](S x, int j) { return (j & 1 ? x.termOdd : x.termEven).v; });
-  q.termOdd = fill([](S x, int j) { return (j & 1 ? x.termEven : x.termOdd).v; });
-  for (int p = 0; p < 2; ++p) {
-    q.xs[p] = fill([p](S x, int j) { return x.xs[p ^ (j & 1)].v; });
-    q.ys[p] = fill([p](S x, int j) { return x.ys[p ^ (j & 1)].v; });
-  }
+  using Lanes = std::make_integer_sequence<int, n>;
+  forEachIndex(Lanes{}, [&](auto j) __attribute__((always_inline)) {
+    const LaneSection<Pair>& x = *s[j];
+    constexpr bool odd = (j & 1) != 0;
+    for (int c = 0; c < 5; ++c) {
+      putLane(q.restEven[c], j, (odd ? x.restOdd : x.restEven)[c]);
+      putLane(q.restOdd[c], j, (odd ? x.restEven : x.restOdd)[c]);
+    }
+    putLane(q.termEven, j, odd ? x.termOdd : x.termEven);
+    putLane(q.termOdd, j, odd ? x.termEven : x.termOdd);
+    for (int p = 0; p < 2; ++p) {
+      putLane(q.xs[p], j, x.xs[p ^ odd]);
+      putLane(q.ys[p], j, x.ys[p ^ odd]);
+    }
+  });
   q.resting = true;
   for (int j = 0; j < n; ++j) q.resting = q.resting && s[j]->resting;
   if (resting) return;
-  for (int c = 0; c < 5; ++c) {
-    q.target[c] = fill([c](S x, int) { return x.target[c].v; });
-    q.smoothed[c] = fill([c, phase](S x, int j) { return x.resting && phase[j] ? x.restEven[c].v : x.smoothed[c].v; });
-  }
-  q.step = fill([](S x, int) { return x.step.v; });
-  q.offset = fill([phase](S x, int j) { return x.resting && phase[j] ? x.offsetEven.v : x.offset.v; });
-  q.keep = fill([](S x, int) { return x.keep.v; });
-  for (int c = 0; c < 5; ++c) {
-    q.biasEven[c] = fill([c](S x, int j) { return (j & 1 ? x.biasOdd : x.biasEven)[c].v; });
-    q.biasOdd[c] = fill([c](S x, int j) { return (j & 1 ? x.biasEven : x.biasOdd)[c].v; });
-  }
-  q.offsetEven = fill([](S x, int j) { return (j & 1 ? x.offsetOdd : x.offsetEven).v; });
-  q.offsetOdd = fill([](S x, int j) { return (j & 1 ? x.offsetEven : x.offsetOdd).v; });
+  forEachIndex(Lanes{}, [&](auto j) __attribute__((always_inline)) {
+    const LaneSection<Pair>& x = *s[j];
+    constexpr bool odd = (j & 1) != 0;
+    const bool fromCycle = x.resting && phase[j];
+    for (int c = 0; c < 5; ++c) {
+      putLane(q.target[c], j, x.target[c]);
+      putLane(q.smoothed[c], j, fromCycle ? x.restEven[c] : x.smoothed[c]);
+      putLane(q.biasEven[c], j, (odd ? x.biasOdd : x.biasEven)[c]);
+      putLane(q.biasOdd[c], j, (odd ? x.biasEven : x.biasOdd)[c]);
+    }
+    putLane(q.step, j, x.step);
+    putLane(q.offset, j, fromCycle ? x.offsetEven : x.offset);
+    putLane(q.keep, j, x.keep);
+    putLane(q.offsetEven, j, odd ? x.offsetOdd : x.offsetEven);
+    putLane(q.offsetOdd, j, odd ? x.offsetEven : x.offsetOdd);
+  });
 }
 
 // Resting sections keep the glide state they came with (finishRun settles it for the whole run).
+// Lanes without a section (a null s[j]) give nothing back.
 template <class W>
 void unpack(const LaneSection<W>& q, LaneSection<Pair>* const* s) {
-  for (int j = 0; j < W::kSections; ++j) {
+  forEachIndex(std::make_integer_sequence<int, W::kSections>{}, [&](auto j) __attribute__((always_inline)) {
+    if (!s[j]) return;
     LaneSection<Pair>& x = *s[j];
+    constexpr int odd = j & 1;
     for (int p = 0; p < 2; ++p) {
-      x.xs[p ^ (j & 1)].v = W::lane(q.xs[p], j);
-      x.ys[p ^ (j & 1)].v = W::lane(q.ys[p], j);
+      x.xs[p ^ odd] = laneOf(q.xs[p], j);
+      x.ys[p ^ odd] = laneOf(q.ys[p], j);
     }
-    if (x.resting) continue;
-    for (int c = 0; c < 5; ++c) x.smoothed[c].v = W::lane(q.smoothed[c], j);
-    x.offset.v = W::lane(q.offset, j);
-  }
+    if (x.resting) return;
+    for (int c = 0; c < 5; ++c) x.smoothed[c] = laneOf(q.smoothed[c], j);
+    x.offset = laneOf(q.offset, j);
+  });
 }
 
 // 32-bit x86 has eight vector registers, too few for the history of every register at once. There
@@ -363,6 +379,13 @@ void wideStepsWith(LaneSection<W>* q, int registers, W* carry, double* pairs, in
   ((registers == R + 1 ? runSteps<W, Gliding, R + 1>(q, carry, pairs, from, to, last, length) : void()), ...);
 }
 
+// Lanes past the last section: zero state and coefficients, at rest, output never read.
+inline constexpr LaneSection<Pair> kEmptyLane = [] {
+  LaneSection<Pair> empty = {};
+  empty.resting = true;
+  return empty;
+}();
+
 // The entry point of each instruction set's file; count <= kMaxChainSections.
 template <class W>
 void fullSteps(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to, int length,
@@ -371,22 +394,21 @@ void fullSteps(LaneSection<Pair>* sections, int count, Pair* carry, double* pair
   constexpr int kMaxRegisters = (kMaxChainSections + n - 1) / n;
   if (count < 1 || count > kMaxChainSections || from >= to) return;
   const int registers = (count + n - 1) / n;
-  // Lanes past the last section: zero state and coefficients, at rest, output never read.
-  LaneSection<Pair> empty = {};
-  empty.resting = true;
   LaneSection<W> q[kMaxRegisters];
   W carried[kMaxRegisters];
   LaneSection<Pair>* group[kMaxRegisters][n];
   for (int k = 0; k < registers; ++k) {
     int phase[n];
     __m128d outs[n];
+    const LaneSection<Pair>* lanes[n];
     for (int j = 0; j < n; ++j) {
       const int s = n * k + j;
-      group[k][j] = s < count ? &sections[s] : &empty;
+      group[k][j] = s < count ? &sections[s] : nullptr;
+      lanes[j] = s < count ? &sections[s] : &kEmptyLane;
       phase[j] = (from - s) & 1;
       outs[j] = s < count ? carry[s].v : _mm_setzero_pd();
     }
-    pack(q[k], group[k], phase, kind == StepKind::Rest);
+    pack(q[k], lanes, phase, kind == StepKind::Rest);
     carried[k] = W::gather(outs);
   }
   const int last = count - 1;
