@@ -16,11 +16,6 @@
 namespace lindrel {
 namespace wide {
 
-// In step t section j of register k works on sample t - kSections * k - j: the register's parity is
-// that of t, and the odd sections keep their parity slots and resting sets swapped.
-// `phase` is the parity of each section's first sample here: a resting section inside a gliding
-// register computes its glide, started from where its two-value cycle stands at that sample.
-// `resting`: every section is at rest, and only what the resting steps read is packed.
 // Lane j of a wide register in memory, moved as one 16-byte pair: cheaper than gathering the lanes
 // into a register and storing that.
 template <class W>
@@ -32,6 +27,11 @@ template <class W>
   return {_mm_loadu_pd(reinterpret_cast<const double*>(&from) + 2 * j)};
 }
 
+// In step t section j of register k works on sample t - kSections * k - j: the register's parity is
+// that of t, and the odd sections keep their parity slots and resting sets swapped.
+// `phase` is the parity of each section's first sample here: a resting section inside a gliding
+// register computes its glide, started from where its two-value cycle stands at that sample.
+// `resting`: every section is at rest, and only what the resting steps read is packed.
 template <class W>
 void pack(LaneSection<W>& q, const LaneSection<Pair>* const* s, const int* phase, bool resting) {
   constexpr int n = W::kSections;

@@ -92,8 +92,9 @@ LINDREL_SECTION_INLINE V glideCoefficient(V smoothed, V keep, V bias) {
 // The history holds the plain inputs and outputs. The offset o of this sample (the one before had -o,
 // the one before that +o) enters the input once and every stored output once; with c = b0 b1 b2 a1 a2
 // that adds o (b0 - b1 + b2 + a1 - a2) to the output, which is this term. It is taken of the section's
-// targets, not of the gliding coefficients: the two terms differ by o times the glide's distance, some
-// 1e-12 of full scale at most, and so the term stays one value per sample parity for the whole glide.
+// targets, not of the gliding coefficients, so it stays one value per sample parity for a whole glide:
+// the two differ by o times the distance the glide has still to go, which moves the output by less
+// than 1e-10 of its level.
 template <class V>
 LINDREL_SECTION_INLINE V offsetTerm(const V* c, V o) {
   return o * (((c[0] - c[1]) + c[2]) + (c[3] - c[4]));
