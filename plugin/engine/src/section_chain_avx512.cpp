@@ -44,8 +44,10 @@ struct Oct {
     lanes = (lanes | lanes << 1) & 0x55u;
     return {_mm512_mask_blend_pd(static_cast<__mmask8>(lanes | lanes << 1), before.v, now.v)};
   }
+  // x broadcast to every section and then shifted in as the last section of a register would be: no
+  // index vector to hold in a register, which 32-bit x86 has too few of.
   static Oct shiftInInput(__m128d x, Oct self) {
-    return {_mm512_permutex2var_pd(_mm512_castpd128_pd512(x), _mm512_set_epi64(13, 12, 11, 10, 9, 8, 1, 0), self.v)};
+    return shiftIn({_mm512_castps_pd(_mm512_broadcast_f32x4(_mm_castpd_ps(x)))}, self);
   }
 };
 

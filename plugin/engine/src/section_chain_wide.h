@@ -255,6 +255,57 @@ template <class W, int R, int L>
   }
 }
 
+// At rest on 32-bit x86: each register's step also starts the next one on the terms of its older
+// samples (the first three fused steps of sectionOutput, in its order), so only the latest output and
+// that partial sum of each register are held from step to step: six of the eight vector registers.
+// The inputs go through the older history in memory (`mem`), read one step after they are stored.
+// For steps after the first full one, where every lane's carried output is its latest output.
+template <class W, int R, int K, int P>
+[[gnu::always_inline]] inline void aheadRegisterStep(const LaneSection<W>* q, W* carry, W* acc,
+                                                     OlderHistory<W, R>* mem, const double* pairs, int t) {
+  const LaneSection<W>& l = q[K];
+  const W* now = P ? l.restOdd : l.restEven;
+  const W* next = P ? l.restEven : l.restOdd;
+  W ahead = mulAdd(next[2], mem->xs[K][P ^ 1], P ? l.termEven : l.termOdd);
+  ahead = negMulAdd(next[4], carry[K], ahead);
+  W x;
+  if constexpr (K == 0) x = W::shiftInInput(_mm_loadu_pd(pairs + 2 * t), carry[0]);
+  else x = W::shiftIn(carry[K > 0 ? K - 1 : 0], carry[K]);
+  const W y = mulAdd(now[0], x, negMulAdd(now[3], carry[K], acc[K]));
+  acc[K] = mulAdd(next[1], x, ahead);
+  mem->xs[K][P] = x;
+  mem->ys[K][P] = y;
+  carry[K] = y;
+}
+
+// Steps t to full - 1 at rest, the older history in r.older.
+template <class W, int R, int L>
+[[gnu::always_inline]] inline void aheadSteps(const LaneSection<W>* q, RunningState<W, R>& r, double* pairs, int t,
+                                              int full, int last) {
+  using Order = std::make_integer_sequence<int, R>;
+  OlderHistory<W, R>* mem = r.older;
+  W carry[R], acc[R];
+  auto start = [&](auto p) __attribute__((always_inline)) {
+    forEachIndex(Order{}, [&](auto k) __attribute__((always_inline)) {
+      const LaneSection<W>& l = q[k];
+      const W* c = p ? l.restOdd : l.restEven;
+      carry[k] = r.carry[k];
+      acc[k] = mulAdd(c[1], mem->xs[k][p ^ 1],
+                      negMulAdd(c[4], mem->ys[k][p], mulAdd(c[2], mem->xs[k][p], p ? l.termOdd : l.termEven)));
+    });
+  };
+  if (t & 1) start(std::integral_constant<int, 1>{});
+  else start(std::integral_constant<int, 0>{});
+  stepsByParity(t, full, [&](int u, auto p) __attribute__((always_inline)) {
+    __asm__ volatile("" : "+r"(mem), "+r"(q));  // the history and the constants stay in memory
+    forEachIndex(Order{}, [&](auto i) __attribute__((always_inline)) {
+      aheadRegisterStep<W, R, R - 1 - i, p>(q, carry, acc, mem, pairs, u);
+    });
+    _mm_storeu_pd(pairs + 2 * (u - last), W::lane(carry[R - 1], L));
+  });
+  forEachIndex(Order{}, [&](auto k) { r.carry[k] = carry[k]; });
+}
+
 // Steps t to full - 1 of a glide, the registers of the mask Glides gliding, their coefficients kept in
 // registers from step to step.
 template <class W, int R, int L, int Glides>
@@ -327,6 +378,16 @@ void stateSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, i
       });
     }
     if (t < full) t = full;
+  } else if constexpr (kOlderHistoryInMemory<W>) {
+    if (t < full) {
+      if (t & 1) stateStep<W, R, kNoGlide, L, 1>(q, r, pairs, t, last, nullptr, Order{});
+      else stateStep<W, R, kNoGlide, L, 0>(q, r, pairs, t, last, nullptr, Order{});
+      ++t;
+    }
+    if (t < full) {
+      aheadSteps<W, R, L>(q, r, pairs, t, full, last);
+      t = full;
+    }
   } else {
     if (t < full && (t & 1)) stateStep<W, R, kNoGlide, L, 1>(q, r, pairs, t++, last, nullptr, Order{});
     for (; t + 1 < full; t += 2) {
