@@ -89,12 +89,13 @@ void unpack(const LaneSection<W>& q, LaneSection<Pair>* const* s) {
   });
 }
 
-// 32-bit x86 has eight vector registers, too few for the history of every register at once. There
-// the full steps read each register's older input and output (x2, y2) from memory, where they were
-// stored two steps before, so the vector registers hold only the latest ones; a spilled history
-// would put a store and a reload on the recursion instead.
+// 32-bit x86 has eight vector registers, too few for the history of every register at once, and so
+// do the sixteen of AVX2 for the five registers of a chain of nine. There the full steps read each
+// register's older input and output (x2, y2) from memory, where they were stored two steps before,
+// so the vector registers hold only the latest ones; a spilled history would put a store and a
+// reload on the recursion instead. (Measured: with AVX-512F on x86-64 it is slower.)
 template <class W>
-constexpr bool kOlderHistoryInMemory = sizeof(void*) == 4;
+constexpr bool kOlderHistoryInMemory = sizeof(void*) == 4 || W::kSections == 2;
 
 template <class W, int R>
 struct OlderHistory {
@@ -255,9 +256,10 @@ template <class W, int R, int L>
   }
 }
 
-// At rest on 32-bit x86: each register's step also starts the next one on the terms of its older
-// samples (the first three fused steps of sectionOutput, in its order), so only the latest output and
-// that partial sum of each register are held from step to step: six of the eight vector registers.
+// At rest where kOlderHistoryInMemory: each register's step also starts the next one on the terms of
+// its older samples (the first three fused steps of sectionOutput, in its order), so only the latest
+// output and that partial sum of each register are held from step to step (on 32-bit x86, six of the
+// eight vector registers).
 // The inputs go through the older history in memory (`mem`), read one step after they are stored.
 // For steps after the first full one, where every lane's carried output is its latest output.
 template <class W, int R, int K, int P>
