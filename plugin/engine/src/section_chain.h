@@ -474,7 +474,7 @@ void runWideWave(FullSteps wide, LaneSection<Pair>* sections, int count, double*
 // sections in order, in place. lastOut[s] receives each section's latest output. prepareRest must have
 // run on every section first; parities count from the stream start. `wide` (V = Pair only, may be
 // null) runs the full steps.
-constexpr int kShortestWideRun = 32;
+constexpr int kShortestWideRun = 8;
 
 template <class V>
 void runChain(LaneSection<V>* sections, int count, double* pairs, int length, int channel, V* lastOut,

@@ -256,6 +256,66 @@ template <class W, int R, int L>
   }
 }
 
+// The warm-up and the drain of a whole run at rest, every step known at compile time (the last
+// section's index is, for each instantiation): Busy is the mask of register K's sections with a
+// sample; a register without one is skipped, and one with all of them takes the plain step. The
+// arithmetic is that of the masked steps for every section.
+template <int N, int K, int First, int Last>
+constexpr int kBusyLanes = [] {
+  int lanes = 0;
+  for (int j = 0; j < N; ++j)
+    if (N * K + j >= First && N * K + j <= Last) lanes |= 1 << j;
+  return lanes;
+}();
+
+template <class W, int R, int K, int P, int Busy>
+[[gnu::always_inline]] inline void busyRegisterStep(const LaneSection<W>* q, RunningState<W, R>& r,
+                                                    const double* pairs, int t) {
+  if constexpr (Busy != 0) {
+    W x;
+    if constexpr (K == 0) x = W::shiftInInput(Busy & 1 ? _mm_loadu_pd(pairs + 2 * t) : _mm_setzero_pd(), r.carry[0]);
+    else x = W::shiftIn(r.carry[K > 0 ? K - 1 : 0], r.carry[K]);
+    const LaneSection<W>& l = q[K];
+    const W y = sectionOutput(P ? l.restOdd : l.restEven, P ? l.termOdd : l.termEven, x, r.xs[K][P ^ 1], r.xs[K][P],
+                              r.ys[K][P ^ 1], r.ys[K][P]);
+    if constexpr (Busy == (1 << W::kSections) - 1) {
+      r.ys[K][P] = y;
+      r.xs[K][P] = x;
+      r.carry[K] = y;
+    } else {
+      r.ys[K][P] = W::choose(Busy, y, r.ys[K][P]);
+      r.xs[K][P] = W::choose(Busy, x, r.xs[K][P]);
+      r.carry[K] = W::choose(Busy, y, r.carry[K]);
+    }
+  }
+}
+
+// Sections First to Last busy in step t, of parity P.
+template <class W, int R, int P, int First, int Last, int... I>
+[[gnu::always_inline]] inline void busyStep(const LaneSection<W>* q, RunningState<W, R>& r, const double* pairs,
+                                            int t, std::integer_sequence<int, I...>) {
+  (busyRegisterStep<W, R, R - 1 - I, P, kBusyLanes<W::kSections, R - 1 - I, First, Last>>(q, r, pairs, t), ...);
+}
+
+// Steps 0 to Last - 1: sections 0 to T busy in step T.
+template <class W, int R, int Last, int... T>
+[[gnu::always_inline]] inline void warmUpAtRest([[maybe_unused]] const LaneSection<W>* q,
+                                                [[maybe_unused]] RunningState<W, R>& r,
+                                                [[maybe_unused]] const double* pairs, std::integer_sequence<int, T...>) {
+  (busyStep<W, R, T & 1, 0, T>(q, r, pairs, T, std::make_integer_sequence<int, R>{}), ...);
+}
+
+// Steps length + D for D = 0 to Last - 1: sections D + 1 to Last busy, each step an output; LP is the
+// parity of length.
+template <class W, int R, int L, int Last, int LP, int... D>
+[[gnu::always_inline]] inline void drainAtRest([[maybe_unused]] const LaneSection<W>* q,
+                                               [[maybe_unused]] RunningState<W, R>& r, [[maybe_unused]] double* pairs,
+                                               [[maybe_unused]] int length, std::integer_sequence<int, D...>) {
+  ((busyStep<W, R, (LP + D) & 1, D + 1, Last>(q, r, pairs, length + D, std::make_integer_sequence<int, R>{}),
+    _mm_storeu_pd(pairs + 2 * (length + D - Last), W::lane(r.carry[R - 1], L))),
+   ...);
+}
+
 // At rest where kOlderHistoryInMemory: each register's step also starts the next one on the terms of
 // its older samples (the first three fused steps of sectionOutput, in its order), so only the latest
 // output and that partial sum of each register are held from step to step (on 32-bit x86, six of the
@@ -353,7 +413,16 @@ void stateSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, i
   });
   LaneSection<W>* q = sections;
   int t = from;
-  if constexpr (!Gliding) maskedSteps<W, R, L>(q, r, pairs, t, to < last ? to : last, last, length);  // warm-up
+  constexpr int kLast = W::kSections * (R - 1) + L;
+  const bool wholeRun = from == 0 && to == length + last && last == kLast && length > last;
+  if constexpr (!Gliding) {  // the warm-up
+    if (wholeRun) {
+      warmUpAtRest<W, R, kLast>(q, r, pairs, std::make_integer_sequence<int, kLast>{});
+      t = kLast;
+    } else {
+      maskedSteps<W, R, L>(q, r, pairs, t, to < last ? to : last, last, length);
+    }
+  }
   const int full = to < length ? to : length;
   OlderHistory<W, R> older;
   r.older = &older;
@@ -407,7 +476,12 @@ void stateSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, i
       }
     });
   }
-  if constexpr (!Gliding) maskedSteps<W, R, L>(q, r, pairs, t, to, last, length);  // the drain
+  if constexpr (!Gliding) {  // the drain
+    using Drain = std::make_integer_sequence<int, kLast>;
+    if (wholeRun && (length & 1)) drainAtRest<W, R, L, kLast, 1>(q, r, pairs, length, Drain{});
+    else if (wholeRun) drainAtRest<W, R, L, kLast, 0>(q, r, pairs, length, Drain{});
+    else maskedSteps<W, R, L>(q, r, pairs, t, to, last, length);
+  }
   const bool lastOdd = ((to - 1) & 1) != 0;
   forEachIndex(Order{}, [&](auto k) {
     LaneSection<W>& l = sections[k];
