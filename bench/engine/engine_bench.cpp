@@ -150,7 +150,7 @@ BENCHMARK(BM_AllBandsSse2)->Apply([](benchmark::internal::Benchmark* b) { fastes
 BENCHMARK(BM_AllBandsFatSse2)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
 BENCHMARK(BM_AllBandsMode)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->ArgsProduct({{512}, {1, 2, 3, 4, 5, 6, 7}});
 BENCHMARK(BM_OneBandGliding)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
-BENCHMARK(BM_AllBandsGliding)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
+BENCHMARK(BM_AllBandsGliding)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512)->Arg(16)->Arg(64);
 BENCHMARK(BM_SilenceAfterBurst)->Apply([](benchmark::internal::Benchmark* b) { fastest(b); })->Arg(512);
 
 // The floor: the same nine sections per channel, both channels in one vector, in the engine's own

@@ -57,13 +57,15 @@ enum class StepKind { Rest, Glide, Mixed };
 // (AVX-512F), x86 only, the caller checks the processor. They continue from carry, the sections'
 // latest outputs, and leave sections and carry as the two-lane steps would, bit for bit; a resting
 // section's glide state is left for finishRun. Steps of the warm-up and the drain (t < count - 1 or
-// t >= length), where some sections have no sample, are for runs at rest only.
+// t >= length), where some sections have no sample, are for runs at rest, and for whole runs
+// (from 0 to length + count - 1) of a glide where wideGlidesWhole(wide).
 using FullSteps = void (*)(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
                            int length, StepKind kind);
 void fullStepsAvx2(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to, int length,
                    StepKind kind);
 void fullStepsAvx512(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
                      int length, StepKind kind);
+bool wideGlidesWhole(FullSteps wide);
 
 // runChain of the AVX2 and FMA build (section_chain_fused.cpp), for processors that have both.
 void runChainFused(LaneSection<double>* sections, int count, double* pairs, int length, int channel, double* lastOut);
@@ -441,13 +443,13 @@ void runChainWith(LaneSection<V>* sections, int count, double* pairs, int length
   }
 }
 
-// At rest the wide steps run the whole wavefront; otherwise the two-lane warm-up and drain go around
-// the wide full steps. Needs length >= count.
+// At rest the wide steps run the whole wavefront, and so do those that can while gliding; otherwise
+// the two-lane warm-up and drain go around the wide full steps. Needs length >= count.
 template <class Step, int N>
 void runWideWaveOf(FullSteps wide, LaneSection<Pair>* sections, double* pairs, int length, Pair* lastOut,
                    StepKind kind) {
   Pair carry[kMaxChainSections] = {};
-  if (kind == StepKind::Rest) {
+  if (kind == StepKind::Rest || wideGlidesWhole(wide)) {
     wide(sections, N, carry, pairs, 0, length + N - 1, length, kind);
   } else {
     warmUp<Pair, Step, N>(sections, carry, pairs, 0);

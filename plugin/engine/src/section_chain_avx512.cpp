@@ -67,12 +67,15 @@ void fullStepsAvx512(LaneSection<Pair>* sections, int count, Pair* carry, double
   wide::fullSteps<Oct>(sections, count, carry, pairs, from, to, length, kind);
 }
 
+bool wideGlidesWhole(FullSteps wide) { return wide == fullStepsAvx512 && wide::kGlideInRegisters<Oct>; }
+
 }  // namespace lindrel
 
 #else
 
 namespace lindrel {
 void fullStepsAvx512(LaneSection<Pair>*, int, Pair*, double*, int, int, int, StepKind) {}
+bool wideGlidesWhole(FullSteps) { return false; }
 }  // namespace lindrel
 
 #endif

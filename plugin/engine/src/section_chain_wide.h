@@ -268,16 +268,17 @@ constexpr int kBusyLanes = [] {
   return lanes;
 }();
 
+// `glide`, where not null, holds the register's gliding coefficients of this step.
 template <class W, int R, int K, int P, int Busy>
 [[gnu::always_inline]] inline void busyRegisterStep(const LaneSection<W>* q, RunningState<W, R>& r,
-                                                    const double* pairs, int t) {
+                                                    const double* pairs, int t, const W* glide = nullptr) {
   if constexpr (Busy != 0) {
     W x;
     if constexpr (K == 0) x = W::shiftInInput(Busy & 1 ? _mm_loadu_pd(pairs + 2 * t) : _mm_setzero_pd(), r.carry[0]);
     else x = W::shiftIn(r.carry[K > 0 ? K - 1 : 0], r.carry[K]);
     const LaneSection<W>& l = q[K];
-    const W y = sectionOutput(P ? l.restOdd : l.restEven, P ? l.termOdd : l.termEven, x, r.xs[K][P ^ 1], r.xs[K][P],
-                              r.ys[K][P ^ 1], r.ys[K][P]);
+    const W* c = glide ? glide : P ? l.restOdd : l.restEven;
+    const W y = sectionOutput(c, P ? l.termOdd : l.termEven, x, r.xs[K][P ^ 1], r.xs[K][P], r.ys[K][P ^ 1], r.ys[K][P]);
     if constexpr (Busy == (1 << W::kSections) - 1) {
       r.ys[K][P] = y;
       r.xs[K][P] = x;
@@ -301,7 +302,8 @@ template <class W, int R, int P, int First, int Last, int... I>
 template <class W, int R, int Last, int... T>
 [[gnu::always_inline]] inline void warmUpAtRest([[maybe_unused]] const LaneSection<W>* q,
                                                 [[maybe_unused]] RunningState<W, R>& r,
-                                                [[maybe_unused]] const double* pairs, std::integer_sequence<int, T...>) {
+                                                [[maybe_unused]] const double* pairs,
+                                                std::integer_sequence<int, T...>) {
   (busyStep<W, R, T & 1, 0, T>(q, r, pairs, T, std::make_integer_sequence<int, R>{}), ...);
 }
 
@@ -368,6 +370,47 @@ template <class W, int R, int L>
   forEachIndex(Order{}, [&](auto k) { r.carry[k] = carry[k]; });
 }
 
+// A warm-up or drain step of a whole gliding run, sections First to Last busy: as busyStep, and the
+// gliding registers' coefficients move on in the busy lanes only.
+template <class W, int R, int Glides, int P, int First, int Last, int... I>
+[[gnu::always_inline]] inline void glideBusyStep(const LaneSection<W>* q, RunningState<W, R>& r, W (*c)[5],
+                                                 const double* pairs, int t, std::integer_sequence<int, I...>) {
+  auto registerStep = [&](auto k) __attribute__((always_inline)) {
+    constexpr int kBusy = kBusyLanes<W::kSections, k, First, Last>;
+    if constexpr (kBusy != 0 && kGlidesAlways<Glides, k>) {
+      GlideSet<W> moved;
+      W next[5];
+      forEachIndex(std::make_integer_sequence<int, 5>{}, [&](auto i) { next[i] = c[k][i]; });
+      glideSet<W, P>(next, q[k], moved);
+      forEachIndex(std::make_integer_sequence<int, 5>{}, [&](auto i) {
+        c[k][i] = kBusy == (1 << W::kSections) - 1 ? next[i] : W::choose(kBusy, next[i], c[k][i]);
+      });
+      busyRegisterStep<W, R, k, P, kBusy>(q, r, pairs, t, moved.c);
+    } else {
+      busyRegisterStep<W, R, k, P, kBusy>(q, r, pairs, t);
+    }
+  };
+  (registerStep(std::integral_constant<int, R - 1 - I>{}), ...);
+}
+
+template <class W, int R, int Glides, int Last, int... T>
+[[gnu::always_inline]] inline void glideWarmUp([[maybe_unused]] const LaneSection<W>* q,
+                                               [[maybe_unused]] RunningState<W, R>& r, [[maybe_unused]] W (*c)[5],
+                                               [[maybe_unused]] const double* pairs, std::integer_sequence<int, T...>) {
+  (glideBusyStep<W, R, Glides, T & 1, 0, T>(q, r, c, pairs, T, std::make_integer_sequence<int, R>{}), ...);
+}
+
+template <class W, int R, int Glides, int L, int Last, int LP, int... D>
+[[gnu::always_inline]] inline void glideDrain([[maybe_unused]] const LaneSection<W>* q,
+                                              [[maybe_unused]] RunningState<W, R>& r, [[maybe_unused]] W (*c)[5],
+                                              [[maybe_unused]] double* pairs, [[maybe_unused]] int length,
+                                              std::integer_sequence<int, D...>) {
+  ((glideBusyStep<W, R, Glides, (LP + D) & 1, D + 1, Last>(q, r, c, pairs, length + D,
+                                                           std::make_integer_sequence<int, R>{}),
+    _mm_storeu_pd(pairs + 2 * (length + D - Last), W::lane(r.carry[R - 1], L))),
+   ...);
+}
+
 // Steps t to full - 1 of a glide, the registers of the mask Glides gliding, their coefficients kept in
 // registers from step to step.
 template <class W, int R, int L, int Glides>
@@ -395,10 +438,48 @@ template <class W, int R, int L, int Glides>
   state = r;
 }
 
+// The warm-up (steps 0 to last - 1) or the drain (length to length + last - 1) of a whole gliding run,
+// in a function of its own: inlined next to the full steps, it makes the compiler spill theirs.
+template <class W, int R, int L, int Glides, bool Drain>
+[[gnu::noinline]] void glideRunEnd(LaneSection<W>* q, RunningState<W, R>& state, double* pairs, int length) {
+  using Registers = std::make_integer_sequence<int, R>;
+  using Coefficients = std::make_integer_sequence<int, 5>;
+  constexpr int kLast = W::kSections * (R - 1) + L;
+  using Steps = std::make_integer_sequence<int, kLast>;
+  RunningState<W, R> r = state;
+  W c[R][5];
+  forEachIndex(Registers{}, [&](auto k) {
+    if constexpr (kGlidesAlways<Glides, k>)
+      forEachIndex(Coefficients{}, [&](auto i) { c[k][i] = q[k].smoothed[i]; });
+  });
+  if constexpr (!Drain) glideWarmUp<W, R, Glides, kLast>(q, r, c, pairs, Steps{});
+  else if (length & 1) glideDrain<W, R, Glides, L, kLast, 1>(q, r, c, pairs, length, Steps{});
+  else glideDrain<W, R, Glides, L, kLast, 0>(q, r, c, pairs, length, Steps{});
+  forEachIndex(Registers{}, [&](auto k) {
+    if constexpr (kGlidesAlways<Glides, k>)
+      forEachIndex(Coefficients{}, [&](auto i) { q[k].smoothed[i] = c[k][i]; });
+  });
+  state = r;
+}
+
+// Steps t to to - 1 of a glide with the registers of the mask `gliding` gliding. A whole run (from
+// step 0 to the drain's last) takes its warm-up and drain here too; otherwise there are full steps only.
+template <class W, int R, int L, int Glides>
+[[gnu::always_inline]] inline void glideSteps(LaneSection<W>* q, RunningState<W, R>& r, double* pairs, int t, int to,
+                                              int length, int last, bool whole) {
+  constexpr int kLast = W::kSections * (R - 1) + L;
+  if (whole) {
+    glideRunEnd<W, R, L, Glides, false>(q, r, pairs, length);
+    t = kLast;
+  }
+  glideInRegisters<W, R, L, Glides>(q, r, pairs, t, to < length ? to : length, last);
+  if (whole) glideRunEnd<W, R, L, Glides, true>(q, r, pairs, length);
+}
+
 template <class W, int R, int L, int... M>
-void glideInRegistersWith(int gliding, LaneSection<W>* q, RunningState<W, R>& r, double* pairs, int t, int full,
-                          int last, std::integer_sequence<int, M...>) {
-  ((gliding == M && M > 0 ? glideInRegisters<W, R, L, M>(q, r, pairs, t, full, last) : void()), ...);
+void glideInRegistersWith(int gliding, LaneSection<W>* q, RunningState<W, R>& r, double* pairs, int t, int to,
+                          int length, int last, bool whole, std::integer_sequence<int, M...>) {
+  ((gliding == M && M > 0 ? glideSteps<W, R, L, M>(q, r, pairs, t, to, length, last, whole) : void()), ...);
 }
 
 template <class W, int R, bool Gliding, int L>
@@ -437,8 +518,9 @@ void stateSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, i
   if constexpr (Gliding && kGlideInRegisters<W>) {
     int gliding = 0;
     for (int k = 0; k < R; ++k) gliding |= q[k].resting ? 0 : 1 << k;
-    glideInRegistersWith<W, R, L>(gliding, q, r, pairs, t, full, last, std::make_integer_sequence<int, 1 << R>{});
-    if (t < full) t = full;
+    glideInRegistersWith<W, R, L>(gliding, q, r, pairs, t, to, length, last, wholeRun,
+                                  std::make_integer_sequence<int, 1 << R>{});
+    t = wholeRun ? to : t < full ? full : t;
   } else if constexpr (Gliding) {
     GlideSet<W> sets[kGlideStretch][R];
     for (int at = t; at < full; at += kGlideStretch) {
@@ -482,13 +564,18 @@ void stateSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, i
     else if (wholeRun) drainAtRest<W, R, L, kLast, 0>(q, r, pairs, length, Drain{});
     else maskedSteps<W, R, L>(q, r, pairs, t, to, last, length);
   }
+  // Where a gliding section's offset stands: that of its sample in the last full step, or in a whole
+  // run that of sample length - 1, whose parity in the packed sets alternates from lane to lane.
   const bool lastOdd = ((to - 1) & 1) != 0;
+  int oddLanes = 0;
+  for (int j = 0; j < W::kSections; ++j) oddLanes |= (((length - 1) ^ j) & 1) << j;
   forEachIndex(Order{}, [&](auto k) {
     LaneSection<W>& l = sections[k];
     l.xs[0] = r.xs[k][0]; l.xs[1] = r.xs[k][1];
     l.ys[0] = r.ys[k][0]; l.ys[1] = r.ys[k][1];
     carryIn[k] = r.carry[k];
-    if (Gliding && !l.resting) l.offset = lastOdd ? l.offsetOdd : l.offsetEven;  // as GlideStep keeps it
+    if (Gliding && !l.resting && wholeRun) l.offset = W::choose(oddLanes, l.offsetOdd, l.offsetEven);
+    else if (Gliding && !l.resting) l.offset = lastOdd ? l.offsetOdd : l.offsetEven;  // as GlideStep keeps it
   });
 }
 
@@ -542,7 +629,7 @@ void fullSteps(LaneSection<Pair>* sections, int count, Pair* carry, double* pair
       const int s = n * k + j;
       group[k][j] = s < count ? &sections[s] : nullptr;
       lanes[j] = s < count ? &sections[s] : &kEmptyLane;
-      phase[j] = (from - s) & 1;
+      phase[j] = from > s ? (from - s) & 1 : 0;  // a section starts on sample 0 at step s
       outs[j] = s < count ? carry[s].v : _mm_setzero_pd();
     }
     pack(q[k], lanes, phase, kind == StepKind::Rest);
