@@ -103,11 +103,10 @@ struct OlderHistory {
 };
 
 // The history and the carried outputs live in local arrays with constant indices, so they can stay
-// in registers for the whole run; the coefficients (resting sets, or the gliding ones with the glide's
-// constants) are read from memory at every step, an FMA taking them as an operand. Left to itself the
-// compiler keeps the loop-invariant sets in registers and spills the history instead, which puts a
-// store and a reload on the recursion of every section. A gliding coefficient's own recursion through
-// memory is one fused step long, shorter than the section's.
+// in registers for the whole run; the resting sets (and a stretch's gliding ones) are read from memory
+// at every step, an FMA taking them as an operand. Left to itself the compiler keeps the loop-invariant
+// sets in registers and spills the history instead, which puts a store and a reload on the recursion
+// of every section.
 template <class W, int R>
 struct RunningState {
   W xs[R][2], ys[R][2], carry[R];
