@@ -586,12 +586,13 @@ void runSteps(LaneSection<W>* q, W* carry, double* pairs, int from, int to, int 
   constexpr int n = W::kSections;
   const int lane = last % n;
   // Only the lanes the last register can end on for R registers of a chain of at most nine.
+  constexpr int kLanes = kMaxChainSections - n * (R - 1) < n ? kMaxChainSections - n * (R - 1) : n;
   if (lane == 0) stateSteps<W, R, Gliding, 0>(q, carry, pairs, from, to, last, length);
-  else if constexpr (n > 1) {
+  else if constexpr (kLanes > 1) {
     if (lane == 1) stateSteps<W, R, Gliding, 1>(q, carry, pairs, from, to, last, length);
-    else if constexpr (n > 2) {
+    else if constexpr (kLanes > 2) {
       if (lane == 2) stateSteps<W, R, Gliding, 2>(q, carry, pairs, from, to, last, length);
-      else if constexpr (n > 3) stateSteps<W, R, Gliding, 3>(q, carry, pairs, from, to, last, length);
+      else if constexpr (kLanes > 3) stateSteps<W, R, Gliding, 3>(q, carry, pairs, from, to, last, length);
     }
   }
 }
