@@ -57,8 +57,9 @@ enum class StepKind { Rest, Glide, Mixed };
 // (AVX-512F), x86 only, the caller checks the processor. They continue from carry, the sections'
 // latest outputs, and leave sections and carry as the two-lane steps would, bit for bit; a resting
 // section's glide state is left for finishRun. Steps of the warm-up and the drain (t < count - 1 or
-// t >= length), where some sections have no sample, are for runs at rest, and for whole runs
-// (from 0 to length + count - 1) of a glide where wideGlidesWhole(wide).
+// t >= length), where some sections have no sample, come only in whole runs (from 0 to
+// length + count - 1, length >= count): every run at rest is one, and a glide's where
+// wideGlidesWhole(wide); otherwise a glide's steps are full ones.
 using FullSteps = void (*)(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
                            int length, StepKind kind);
 void fullStepsAvx2(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to, int length,

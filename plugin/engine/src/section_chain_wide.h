@@ -183,20 +183,15 @@ constexpr bool kRestsAlways = Glides == kNoGlide || (Glides > 0 && ((Glides >> K
 template <int Glides, int K>
 constexpr bool kGlidesAlways = Glides > 0 && ((Glides >> K) & 1) != 0;
 
-// Masked: a step of the warm-up or the drain at rest, where the sections without a sample (t - s
-// outside [0, length)) keep their history and last output, and past the run no input is read.
-template <class W, int R, int Glides, int K, int P, bool Masked = false>
+// A full step of register K: every section has a sample.
+template <class W, int R, int Glides, int K, int P>
 [[gnu::always_inline]] inline void stateRegisterStep(LaneSection<W>* q, RunningState<W, R>& r,
-                                                     const double* pairs, int t, const GlideSet<W>* glide,
-                                                     int length = 0) {
-  static_assert(!(Masked && Glides != kNoGlide), "the glide's steps are never masked");
+                                                     const double* pairs, int t, const GlideSet<W>* glide) {
   W x;
-  if constexpr (K == 0)
-    x = W::shiftInInput(Masked && t >= length ? _mm_setzero_pd() : _mm_loadu_pd(pairs + 2 * t), r.carry[0]);
-  else
-    x = W::shiftIn(r.carry[K > 0 ? K - 1 : 0], r.carry[K]);
+  if constexpr (K == 0) x = W::shiftInInput(_mm_loadu_pd(pairs + 2 * t), r.carry[0]);
+  else x = W::shiftIn(r.carry[K > 0 ? K - 1 : 0], r.carry[K]);
   LaneSection<W>& l = q[K];
-  constexpr bool kOlderInMemory = kOlderHistoryInMemory<W> && !Masked;
+  constexpr bool kOlderInMemory = kOlderHistoryInMemory<W>;
   const W x2 = kOlderInMemory ? r.older->xs[K][P] : r.xs[K][P];
   const W y2 = kOlderInMemory ? r.older->ys[K][P] : r.ys[K][P];
   W y;
@@ -210,20 +205,9 @@ template <class W, int R, int Glides, int K, int P, bool Masked = false>
     r.older->xs[K][P] = x;
     r.older->ys[K][P] = y;
   }
-  if constexpr (Masked) {
-    // The register's sections j with a sample: t - length < n K + j <= t.
-    constexpr int n = W::kSections;
-    const int from = t - length + 1 - n * K, upTo = t + 1 - n * K;
-    const int a = from < 0 ? 0 : from > n ? n : from, b = upTo < 0 ? 0 : upTo > n ? n : upTo;
-    const int sections = ((1 << b) - 1) & ~((1 << a) - 1);
-    r.ys[K][P] = W::choose(sections, y, r.ys[K][P]);
-    r.xs[K][P] = W::choose(sections, x, r.xs[K][P]);
-    r.carry[K] = W::choose(sections, y, r.carry[K]);
-  } else {
-    r.ys[K][P] = y;
-    r.xs[K][P] = x;
-    r.carry[K] = y;
-  }
+  r.ys[K][P] = y;
+  r.xs[K][P] = x;
+  r.carry[K] = y;
 }
 
 // L is the lane of the last section in the last register.
@@ -237,28 +221,10 @@ template <class W, int R, int Glides, int L, int P, int... I>
   _mm_storeu_pd(pairs + 2 * (t - last), W::lane(r.carry[R - 1], L));
 }
 
-template <class W, int R, int L, int P, int... I>
-[[gnu::always_inline]] inline void maskedStep(LaneSection<W>* q, RunningState<W, R>& r, double* pairs, int t,
-                                              int last, int length, std::integer_sequence<int, I...>) {
-  (stateRegisterStep<W, R, kNoGlide, R - 1 - I, P, true>(q, r, pairs, t, nullptr, length), ...);
-  if (t >= last) _mm_storeu_pd(pairs + 2 * (t - last), W::lane(r.carry[R - 1], L));
-}
-
-// Steps t to end - 1 (t is left at end), masked.
-template <class W, int R, int L>
-[[gnu::always_inline]] inline void maskedSteps(LaneSection<W>* q, RunningState<W, R>& r, double* pairs, int& t,
-                                               int end, int last, int length) {
-  using Order = std::make_integer_sequence<int, R>;
-  for (; t < end; ++t) {
-    if (t & 1) maskedStep<W, R, L, 1>(q, r, pairs, t, last, length, Order{});
-    else maskedStep<W, R, L, 0>(q, r, pairs, t, last, length, Order{});
-  }
-}
-
 // The warm-up and the drain of a whole run at rest, every step known at compile time (the last
 // section's index is, for each instantiation): Busy is the mask of register K's sections with a
-// sample; a register without one is skipped, and one with all of them takes the plain step. The
-// arithmetic is that of the masked steps for every section.
+// sample; a register without one is skipped, and one with all of them takes the plain step; the
+// others keep the history and last output of their idle sections. Past the run no input is read.
 template <int N, int K, int First, int Last>
 constexpr int kBusyLanes = [] {
   int lanes = 0;
@@ -495,13 +461,9 @@ void stateSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, i
   int t = from;
   constexpr int kLast = W::kSections * (R - 1) + L;
   const bool wholeRun = from == 0 && to == length + last && last == kLast && length > last;
-  if constexpr (!Gliding) {  // the warm-up
-    if (wholeRun) {
-      warmUpAtRest<W, R, kLast>(q, r, pairs, std::make_integer_sequence<int, kLast>{});
-      t = kLast;
-    } else {
-      maskedSteps<W, R, L>(q, r, pairs, t, to < last ? to : last, last, length);
-    }
+  if constexpr (!Gliding) {  // the warm-up (runs at rest are whole, see fullSteps)
+    warmUpAtRest<W, R, kLast>(q, r, pairs, std::make_integer_sequence<int, kLast>{});
+    t = kLast;
   }
   const int full = to < length ? to : length;
   OlderHistory<W, R> older;
@@ -559,9 +521,8 @@ void stateSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, i
   }
   if constexpr (!Gliding) {  // the drain
     using Drain = std::make_integer_sequence<int, kLast>;
-    if (wholeRun && (length & 1)) drainAtRest<W, R, L, kLast, 1>(q, r, pairs, length, Drain{});
-    else if (wholeRun) drainAtRest<W, R, L, kLast, 0>(q, r, pairs, length, Drain{});
-    else maskedSteps<W, R, L>(q, r, pairs, t, to, last, length);
+    if (length & 1) drainAtRest<W, R, L, kLast, 1>(q, r, pairs, length, Drain{});
+    else drainAtRest<W, R, L, kLast, 0>(q, r, pairs, length, Drain{});
   }
   // Where a gliding section's offset stands: that of its sample in the last full step, or in a whole
   // run that of sample length - 1, whose parity in the packed sets alternates from lane to lane.
@@ -617,6 +578,7 @@ void fullSteps(LaneSection<Pair>* sections, int count, Pair* carry, double* pair
   constexpr int n = W::kSections;
   constexpr int kMaxRegisters = (kMaxChainSections + n - 1) / n;
   if (count < 1 || count > kMaxChainSections || from >= to) return;
+  if (kind == StepKind::Rest && (from != 0 || to != length + count - 1 || length < count)) return;
   const int registers = (count + n - 1) / n;
   LaneSection<W> q[kMaxRegisters];
   W carried[kMaxRegisters];
