@@ -84,6 +84,7 @@ struct ChainLanes : ChainPlan {
   bool dirty = false;  // the lanes hold state newer than the sections'
   LaneSection<Pair> pairs[kMaxChain];
   LaneSection<double> lanesL[kMaxChain], lanesR[kMaxChain];
+  KeptRestSets kept;  // for the wide steps of pairs
   Pair lastPair[kMaxChain];
   double lastL[kMaxChain], lastR[kMaxChain];
   double frames[2 * kWholeRun];       // one pass of interleaved frames
@@ -573,6 +574,7 @@ void pointHistory(const char* (&to)[4], const LaneSection<V>& l, int side) {
 }  // namespace
 
 void Equaliser::loadChain(ChainLanes& chain) {
+  chain.kept.forget();
   for (int i = 0; i < kSectionCount; ++i) pointHistory(history_[i], audio_[i].state);
   for (int s = 0; s < chain.count; ++s) {
     const int at = chain.first[s];
@@ -604,7 +606,10 @@ void Equaliser::loadChain(ChainLanes& chain) {
 void Equaliser::retryRest(ChainLanes& chain) {
   for (int s = 0; s < chain.count; ++s) {
     if (chain.together) {
-      if (!chain.pairs[s].resting) settle(chain, chain.pairs[s]);
+      if (!chain.pairs[s].resting) {
+        chain.kept.forget();
+        settle(chain, chain.pairs[s]);
+      }
       continue;
     }
     if (chain.leftOn && !chain.lanesL[s].resting) settle(chain, chain.lanesL[s]);
@@ -629,7 +634,7 @@ void Equaliser::runChainOn(ChainLanes& chain, double* stream, int length) {
   chain.dirty = true;
   if (chain.fused) {
     if (chain.together) {
-      runChainFused(chain.pairs, chain.count, stream, length, 0, chain.lastPair, chain.wideSteps);
+      runChainFused(chain.pairs, chain.count, stream, length, 0, chain.lastPair, chain.wideSteps, &chain.kept);
       return;
     }
     if (chain.leftOn) runChainFused(chain.lanesL, chain.count, stream, length, 0, chain.lastL);
@@ -637,7 +642,7 @@ void Equaliser::runChainOn(ChainLanes& chain, double* stream, int length) {
     return;
   }
   if (chain.together) {
-    runChain(chain.pairs, chain.count, stream, length, 0, chain.lastPair, chain.wideSteps);
+    runChain(chain.pairs, chain.count, stream, length, 0, chain.lastPair, chain.wideSteps, &chain.kept);
     return;
   }
   if (chain.leftOn) runChain(chain.lanesL, chain.count, stream, length, 0, chain.lastL);

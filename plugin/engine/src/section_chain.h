@@ -52,6 +52,17 @@ struct LaneSection {
 
 enum class StepKind { Rest, Glide, Mixed };
 
+// The resting sets of the last whole run at rest, packed by the wide steps that ran it and kept for the
+// next such run until a section's sets change: packing them costs more than a short run's steps. The
+// history is packed again at every run; the sections hold it between runs.
+struct KeptRestSets {
+  alignas(64) unsigned char bytes[12 * sizeof(LaneSection<Pair>)];
+  const void* packedBy = nullptr;  // the wide steps whose layout the bytes hold; null: nothing kept
+  const LaneSection<Pair>* sections = nullptr;
+  int count = 0;
+  void forget() { packedBy = nullptr; }
+};
+
 // The wavefront's steps t in [from, to) of a run of `length` samples over `count` sections with
 // several sections per wide register: two per 256-bit one (AVX2 with FMA) or four per 512-bit one
 // (AVX-512F), x86 only, the caller checks the processor. They continue from carry, the sections'
@@ -59,19 +70,20 @@ enum class StepKind { Rest, Glide, Mixed };
 // section's glide state is left for finishRun. Steps of the warm-up and the drain (t < count - 1 or
 // t >= length), where some sections have no sample, come only in whole runs (from 0 to
 // length + count - 1, length >= count): every run at rest is one, and a glide's where
-// wideGlidesWhole(wide); otherwise a glide's steps are full ones.
+// wideGlidesWhole(wide); otherwise a glide's steps are full ones. `kept` (may be null) keeps the packed
+// resting sets of a run at rest from one to the next; it must be forgotten when a section's sets change.
 using FullSteps = void (*)(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
-                           int length, StepKind kind);
+                           int length, StepKind kind, KeptRestSets* kept);
 void fullStepsAvx2(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to, int length,
-                   StepKind kind);
+                   StepKind kind, KeptRestSets* kept);
 void fullStepsAvx512(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
-                     int length, StepKind kind);
+                     int length, StepKind kind, KeptRestSets* kept);
 bool wideGlidesWhole(FullSteps wide);
 
 // runChain of the AVX2 and FMA build (section_chain_fused.cpp), for processors that have both.
 void runChainFused(LaneSection<double>* sections, int count, double* pairs, int length, int channel, double* lastOut);
 void runChainFused(LaneSection<Pair>* sections, int count, double* pairs, int length, int channel, Pair* lastOut,
-                   FullSteps wide);
+                   FullSteps wide, KeptRestSets* kept = nullptr);
 // prepareRest of that build: the baseline's fused steps are emulated, and it runs at every pass of a glide.
 bool prepareRestFused(LaneSection<double>& section);
 bool prepareRestFused(LaneSection<Pair>& section);
@@ -448,13 +460,13 @@ void runChainWith(LaneSection<V>* sections, int count, double* pairs, int length
 // the two-lane warm-up and drain go around the wide full steps. Needs length >= count.
 template <class Step, int N>
 void runWideWaveOf(FullSteps wide, LaneSection<Pair>* sections, double* pairs, int length, Pair* lastOut,
-                   StepKind kind) {
+                   StepKind kind, KeptRestSets* kept) {
   Pair carry[kMaxChainSections] = {};
   if (kind == StepKind::Rest || wideGlidesWhole(wide)) {
-    wide(sections, N, carry, pairs, 0, length + N - 1, length, kind);
+    wide(sections, N, carry, pairs, 0, length + N - 1, length, kind, kind == StepKind::Rest ? kept : nullptr);
   } else {
     warmUp<Pair, Step, N>(sections, carry, pairs, 0);
-    wide(sections, N, carry, pairs, N - 1, length, length, kind);
+    wide(sections, N, carry, pairs, N - 1, length, length, kind, nullptr);
     drain<Pair, Step, N>(sections, carry, pairs, length, 0);
   }
   for (int s = 0; s < N; ++s) lastOut[s] = carry[s];
@@ -462,26 +474,26 @@ void runWideWaveOf(FullSteps wide, LaneSection<Pair>* sections, double* pairs, i
 
 template <class Step, int... N>
 void runWideWaveWith(FullSteps wide, LaneSection<Pair>* sections, int count, double* pairs, int length, Pair* lastOut,
-                     StepKind kind, std::integer_sequence<int, N...>) {
-  ((count == N + 1 ? runWideWaveOf<Step, N + 1>(wide, sections, pairs, length, lastOut, kind) : void()), ...);
+                     StepKind kind, KeptRestSets* kept, std::integer_sequence<int, N...>) {
+  ((count == N + 1 ? runWideWaveOf<Step, N + 1>(wide, sections, pairs, length, lastOut, kind, kept) : void()), ...);
 }
 
 template <class Step>
 void runWideWave(FullSteps wide, LaneSection<Pair>* sections, int count, double* pairs, int length, Pair* lastOut,
-                 StepKind kind) {
-  runWideWaveWith<Step>(wide, sections, count, pairs, length, lastOut, kind,
+                 StepKind kind, KeptRestSets* kept) {
+  runWideWaveWith<Step>(wide, sections, count, pairs, length, lastOut, kind, kept,
                         std::make_integer_sequence<int, kMaxChainSections>{});
 }
 
 // Runs `length` samples of the interleaved stream (channel 0 or 1 for V = double) through `count`
 // sections in order, in place. lastOut[s] receives each section's latest output. prepareRest must have
 // run on every section first; parities count from the stream start. `wide` (V = Pair only, may be
-// null) runs the full steps.
+// null) runs the full steps, and `kept` (may be null) keeps its packed resting sets for the next run.
 constexpr int kShortestWideRun = 8;
 
 template <class V>
 void runChain(LaneSection<V>* sections, int count, double* pairs, int length, int channel, V* lastOut,
-              FullSteps wide = nullptr) {
+              FullSteps wide = nullptr, KeptRestSets* kept = nullptr) {
   if (length <= 0 || count <= 0) return;
   int resting = 0;
   for (int s = 0; s < count; ++s) resting += sections[s].resting ? 1 : 0;
@@ -490,12 +502,15 @@ void runChain(LaneSection<V>* sections, int count, double* pairs, int length, in
   if constexpr (std::is_same_v<V, Pair>) {
     // Packing the sections into wide registers costs more than it saves on short runs.
     if (wide && count >= 2 && length >= count && length >= kShortestWideRun) {
-      if (kind == StepKind::Rest) runWideWave<RestStep>(wide, sections, count, pairs, length, lastOut, kind);
-      else if (kind == StepKind::Glide) runWideWave<GlideStep>(wide, sections, count, pairs, length, lastOut, kind);
-      else runWideWave<MixedStep>(wide, sections, count, pairs, length, lastOut, kind);
+      if (kind == StepKind::Rest) runWideWave<RestStep>(wide, sections, count, pairs, length, lastOut, kind, kept);
+      else if (kind == StepKind::Glide) runWideWave<GlideStep>(wide, sections, count, pairs, length, lastOut, kind, nullptr);
+      else runWideWave<MixedStep>(wide, sections, count, pairs, length, lastOut, kind, nullptr);
       done = true;
     }
   }
+  // The wide steps at rest keep their packed sets in step with the sections' (below); any other run of
+  // odd length swaps the sections' sets behind the kept ones' back.
+  if (kept && (length & 1) && !(done && kind == StepKind::Rest)) kept->forget();
   if (!done) {
     if (kind == StepKind::Rest) runChainWith<V, RestStep>(sections, count, pairs, length, channel, lastOut);
     else if (kind == StepKind::Glide) runChainWith<V, GlideStep>(sections, count, pairs, length, channel, lastOut);
@@ -510,8 +525,9 @@ void runChain(LaneSection<V>* sections, int count, double* pairs, int length, in
 // Instantiated once each per build, in section_chain_lanes.cpp and section_chain_pairs.cpp (and
 // section_chain_fused.cpp): the kernels are the costliest code of the engine to compile, so the
 // callers only link to them.
-extern template void runChain<double>(LaneSection<double>*, int, double*, int, int, double*, FullSteps);
-extern template void runChain<Pair>(LaneSection<Pair>*, int, double*, int, int, Pair*, FullSteps);
+extern template void runChain<double>(LaneSection<double>*, int, double*, int, int, double*, FullSteps,
+                                      KeptRestSets*);
+extern template void runChain<Pair>(LaneSection<Pair>*, int, double*, int, int, Pair*, FullSteps, KeptRestSets*);
 
 }  // namespace LINDREL_CHAIN_KERNELS
 }  // namespace lindrel

@@ -39,8 +39,8 @@ inline Quad negMulAdd(Quad a, Quad b, Quad c) { return {_mm256_fnmadd_pd(a.v, b.
 }  // namespace
 
 void fullStepsAvx2(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
-                   int length, StepKind kind) {
-  wide::fullSteps<Quad>(sections, count, carry, pairs, from, to, length, kind);
+                   int length, StepKind kind, KeptRestSets* kept) {
+  wide::fullSteps<Quad>(sections, count, carry, pairs, from, to, length, kind, kept);
 }
 
 }  // namespace lindrel
@@ -48,7 +48,7 @@ void fullStepsAvx2(LaneSection<Pair>* sections, int count, Pair* carry, double* 
 #else
 
 namespace lindrel {
-void fullStepsAvx2(LaneSection<Pair>*, int, Pair*, double*, int, int, int, StepKind) {}
+void fullStepsAvx2(LaneSection<Pair>*, int, Pair*, double*, int, int, int, StepKind, KeptRestSets*) {}
 }  // namespace lindrel
 
 #endif

@@ -63,8 +63,8 @@ inline Oct operator-(Oct a) {
 }  // namespace
 
 void fullStepsAvx512(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
-                     int length, StepKind kind) {
-  wide::fullSteps<Oct>(sections, count, carry, pairs, from, to, length, kind);
+                     int length, StepKind kind, KeptRestSets* kept) {
+  wide::fullSteps<Oct>(sections, count, carry, pairs, from, to, length, kind, kept);
 }
 
 bool wideGlidesWhole(FullSteps wide) { return wide == fullStepsAvx512 && wide::kGlideInRegisters<Oct>; }
@@ -74,7 +74,7 @@ bool wideGlidesWhole(FullSteps wide) { return wide == fullStepsAvx512 && wide::k
 #else
 
 namespace lindrel {
-void fullStepsAvx512(LaneSection<Pair>*, int, Pair*, double*, int, int, int, StepKind) {}
+void fullStepsAvx512(LaneSection<Pair>*, int, Pair*, double*, int, int, int, StepKind, KeptRestSets*) {}
 bool wideGlidesWhole(FullSteps) { return false; }
 }  // namespace lindrel
 

@@ -8,8 +8,8 @@ namespace lindrel {
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__FMA__)
 
 inline namespace fused {
-template void runChain<double>(LaneSection<double>*, int, double*, int, int, double*, FullSteps);
-template void runChain<Pair>(LaneSection<Pair>*, int, double*, int, int, Pair*, FullSteps);
+template void runChain<double>(LaneSection<double>*, int, double*, int, int, double*, FullSteps, KeptRestSets*);
+template void runChain<Pair>(LaneSection<Pair>*, int, double*, int, int, Pair*, FullSteps, KeptRestSets*);
 }  // namespace fused
 
 bool prepareRestFused(LaneSection<double>& section) { return prepareRest(section); }
@@ -20,8 +20,8 @@ void runChainFused(LaneSection<double>* sections, int count, double* pairs, int 
 }
 
 void runChainFused(LaneSection<Pair>* sections, int count, double* pairs, int length, int channel, Pair* lastOut,
-                   FullSteps wide) {
-  runChain(sections, count, pairs, length, channel, lastOut, wide);
+                   FullSteps wide, KeptRestSets* kept) {
+  runChain(sections, count, pairs, length, channel, lastOut, wide, kept);
 }
 
 #else
@@ -29,7 +29,7 @@ void runChainFused(LaneSection<Pair>* sections, int count, double* pairs, int le
 bool prepareRestFused(LaneSection<double>& section) { return prepareRest(section); }
 bool prepareRestFused(LaneSection<Pair>& section) { return prepareRest(section); }
 void runChainFused(LaneSection<double>*, int, double*, int, int, double*) {}
-void runChainFused(LaneSection<Pair>*, int, double*, int, int, Pair*, FullSteps) {}
+void runChainFused(LaneSection<Pair>*, int, double*, int, int, Pair*, FullSteps, KeptRestSets*) {}
 
 #endif
 

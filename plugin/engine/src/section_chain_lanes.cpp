@@ -3,6 +3,6 @@
 
 namespace lindrel {
 
-template void runChain<double>(LaneSection<double>*, int, double*, int, int, double*, FullSteps);
+template void runChain<double>(LaneSection<double>*, int, double*, int, int, double*, FullSteps, KeptRestSets*);
 
 }  // namespace lindrel

@@ -33,10 +33,22 @@ template <class W>
 // register computes its glide, started from where its two-value cycle stands at that sample.
 // `resting`: every section is at rest, and only what the resting steps read is packed.
 template <class W>
-void pack(LaneSection<W>& q, const LaneSection<Pair>* const* s, const int* phase, bool resting) {
+void packHistory(LaneSection<W>& q, const LaneSection<Pair>* const* s) {
+  forEachIndex(std::make_integer_sequence<int, W::kSections>{}, [&](auto j) __attribute__((always_inline)) {
+    const LaneSection<Pair>& x = *s[j];
+    constexpr bool odd = (j & 1) != 0;
+    for (int p = 0; p < 2; ++p) {
+      putLane(q.xs[p], j, x.xs[p ^ odd]);
+      putLane(q.ys[p], j, x.ys[p ^ odd]);
+    }
+  });
+}
+
+// The resting sets, and whether every section rests.
+template <class W>
+void packRestSets(LaneSection<W>& q, const LaneSection<Pair>* const* s) {
   constexpr int n = W::kSections;
-  using Lanes = std::make_integer_sequence<int, n>;
-  forEachIndex(Lanes{}, [&](auto j) __attribute__((always_inline)) {
+  forEachIndex(std::make_integer_sequence<int, n>{}, [&](auto j) __attribute__((always_inline)) {
     const LaneSection<Pair>& x = *s[j];
     constexpr bool odd = (j & 1) != 0;
     for (int c = 0; c < 5; ++c) {
@@ -45,13 +57,23 @@ void pack(LaneSection<W>& q, const LaneSection<Pair>* const* s, const int* phase
     }
     putLane(q.termEven, j, odd ? x.termOdd : x.termEven);
     putLane(q.termOdd, j, odd ? x.termEven : x.termOdd);
-    for (int p = 0; p < 2; ++p) {
-      putLane(q.xs[p], j, x.xs[p ^ odd]);
-      putLane(q.ys[p], j, x.ys[p ^ odd]);
-    }
   });
   q.resting = true;
   for (int j = 0; j < n; ++j) q.resting = q.resting && s[j]->resting;
+}
+
+// After a run of odd length the sections swap their even and odd sets (finishRun); so do the packed.
+template <class W>
+void swapRestSets(LaneSection<W>& q) {
+  for (int c = 0; c < 5; ++c) std::swap(q.restEven[c], q.restOdd[c]);
+  std::swap(q.termEven, q.termOdd);
+}
+
+template <class W>
+void pack(LaneSection<W>& q, const LaneSection<Pair>* const* s, const int* phase, bool resting) {
+  using Lanes = std::make_integer_sequence<int, W::kSections>;
+  packHistory(q, s);
+  packRestSets(q, s);
   if (resting) return;
   forEachIndex(Lanes{}, [&](auto j) __attribute__((always_inline)) {
     const LaneSection<Pair>& x = *s[j];
@@ -564,6 +586,7 @@ void wideStepsWith(LaneSection<W>* q, int registers, W* carry, double* pairs, in
   ((registers == R + 1 ? runSteps<W, Gliding, R + 1>(q, carry, pairs, from, to, last, length) : void()), ...);
 }
 
+
 // Lanes past the last section: zero state and coefficients, at rest, output never read.
 inline constexpr LaneSection<Pair> kEmptyLane = [] {
   LaneSection<Pair> empty = {};
@@ -571,14 +594,56 @@ inline constexpr LaneSection<Pair> kEmptyLane = [] {
   return empty;
 }();
 
+// A whole run at rest: the carried outputs it starts from are never read (every section's first step
+// is its first sample), so only the history is packed, and the resting sets where none are kept.
+template <class W>
+void restingRun(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int length, KeptRestSets* kept) {
+  constexpr int n = W::kSections;
+  constexpr int kMaxRegisters = (kMaxChainSections + n - 1) / n;
+  static_assert(sizeof(LaneSection<W>) * kMaxRegisters <= sizeof kept->bytes && alignof(W) <= 64);
+  const int registers = (count + n - 1) / n;
+  LaneSection<W> local[kMaxRegisters];
+  LaneSection<W>* q = kept ? reinterpret_cast<LaneSection<W>*>(kept->bytes) : local;
+  const void* self = reinterpret_cast<const void*>(&restingRun<W>);
+  const bool setsKept = kept && kept->packedBy == self && kept->sections == sections && kept->count == count;
+  if (kept) kept->packedBy = nullptr;  // until the run is done
+  W carried[kMaxRegisters];
+  for (int k = 0; k < registers; ++k) {
+    const LaneSection<Pair>* lanes[n];
+    for (int j = 0; j < n; ++j) lanes[j] = n * k + j < count ? &sections[n * k + j] : &kEmptyLane;
+    packHistory(q[k], lanes);
+    if (!setsKept) packRestSets(q[k], lanes);
+    carried[k] = W{};
+  }
+  using Counts = std::make_integer_sequence<int, kMaxRegisters>;
+  wideStepsWith<W, false>(q, registers, carried, pairs, 0, length + count - 1, count - 1, length, Counts{});
+  for (int k = 0; k < registers; ++k) {
+    LaneSection<Pair>* group[n];
+    for (int j = 0; j < n; ++j) group[j] = n * k + j < count ? &sections[n * k + j] : nullptr;
+    unpack(q[k], group);
+    for (int j = 0; j < n; ++j)
+      if (n * k + j < count) carry[n * k + j].v = W::lane(carried[k], j);
+    if (kept && (length & 1)) swapRestSets(q[k]);
+  }
+  if (kept) {
+    kept->packedBy = self;
+    kept->sections = sections;
+    kept->count = count;
+  }
+}
+
 // The entry point of each instruction set's file; count <= kMaxChainSections.
 template <class W>
 void fullSteps(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to, int length,
-               StepKind kind) {
+               StepKind kind, KeptRestSets* kept) {
   constexpr int n = W::kSections;
   constexpr int kMaxRegisters = (kMaxChainSections + n - 1) / n;
   if (count < 1 || count > kMaxChainSections || from >= to) return;
-  if (kind == StepKind::Rest && (from != 0 || to != length + count - 1 || length < count)) return;
+  if (kind == StepKind::Rest) {
+    if (from == 0 && to == length + count - 1 && length >= count)
+      restingRun<W>(sections, count, carry, pairs, length, kept);
+    return;
+  }
   const int registers = (count + n - 1) / n;
   LaneSection<W> q[kMaxRegisters];
   W carried[kMaxRegisters];
@@ -594,13 +659,12 @@ void fullSteps(LaneSection<Pair>* sections, int count, Pair* carry, double* pair
       phase[j] = from > s ? (from - s) & 1 : 0;  // a section starts on sample 0 at step s
       outs[j] = s < count ? carry[s].v : _mm_setzero_pd();
     }
-    pack(q[k], lanes, phase, kind == StepKind::Rest);
+    pack(q[k], lanes, phase, false);
     carried[k] = W::gather(outs);
   }
   const int last = count - 1;
   using Counts = std::make_integer_sequence<int, kMaxRegisters>;
-  if (kind == StepKind::Rest) wideStepsWith<W, false>(q, registers, carried, pairs, from, to, last, length, Counts{});
-  else wideStepsWith<W, true>(q, registers, carried, pairs, from, to, last, length, Counts{});
+  wideStepsWith<W, true>(q, registers, carried, pairs, from, to, last, length, Counts{});
   for (int k = 0; k < registers; ++k) {
     unpack(q[k], group[k]);
     for (int j = 0; j < n; ++j)

@@ -258,6 +258,30 @@ TEST(Equaliser, WideVectorsMatchSse2BitForBit) {
   }
 }
 
+// Small blocks of both parities while bands glide and come to rest: the wide steps keep their packed
+// resting sets from block to block, and must take the new ones as each glide ends.
+TEST(Equaliser, WideVectorsMatchSse2ThroughGlidesComingToRest) {
+  Rig wide, narrow;
+  narrow.eq.setWideVectors(false);
+  for (Rig* r : {&wide, &narrow}) {
+    allBandsOn(*r);
+    r->restart();
+  }
+  const Stereo in = test::noise(90000, 0.8);  // about twice as long as a glide
+  const struct {
+    int index;
+    double value;
+    int block;
+  } moves[] = {{kMiddleGain, 0.9, 64}, {kLowCutFreq, 0.5, 17}, {kHighShelfGain, 0.1, 16}, {kRange, 0.5, 61}};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& m : moves) {
+      for (Rig* r : {&wide, &narrow}) r->set(m.index, pass % 2 ? 1.0 - m.value : m.value);
+      const Stereo a = test::run(wide.eq, in, m.block), b = test::run(narrow.eq, in, m.block);
+      ASSERT_TRUE(sameBits(a.left, b.left) && sameBits(a.right, b.right)) << "pass " << pass << " block " << m.block;
+    }
+  }
+}
+
 // The filter state lives in the loaded chain between blocks; whatever reloads it (a new plan for one
 // empty block, a band's targets published again unchanged) must carry on from the latest state.
 TEST(Equaliser, ReloadingTheChainCarriesOnFromTheLatestState) {

@@ -157,7 +157,9 @@ TEST_P(WideChain, MatchesTheTwoLaneCascadeBitForBit) {
         wide[k] = narrow[k];
         fusedWide[k] = narrow[k];
       }
-      // Runs shorter than the chain, odd and even, one after another on the same sections.
+      // Runs shorter than the chain, odd and even, one after another on the same sections; the wide
+      // ones keep their packed resting sets from run to run.
+      KeptRestSets keptB, keptC;
       for (int length : {1, count - 1, count, count + 1, 2, 255, 256, 3, 128}) {
         if (length <= 0) continue;
         std::vector<double> a(2 * length);
@@ -165,8 +167,8 @@ TEST_P(WideChain, MatchesTheTwoLaneCascadeBitForBit) {
         std::vector<double> b = a, c = a;
         Pair lastA[9], lastB[9], lastC[9];
         runChain(narrow, count, a.data(), length, 0, lastA);
-        runChain(wide, count, b.data(), length, 0, lastB, GetParam().steps);
-        runChainFused(fusedWide, count, c.data(), length, 0, lastC, GetParam().steps);
+        runChain(wide, count, b.data(), length, 0, lastB, GetParam().steps, &keptB);
+        runChainFused(fusedWide, count, c.data(), length, 0, lastC, GetParam().steps, &keptC);
         ASSERT_EQ(std::memcmp(a.data(), b.data(), sizeof(double) * a.size()), 0)
             << "count " << count << " mix " << mix << " length " << length;
         ASSERT_EQ(std::memcmp(a.data(), c.data(), sizeof(double) * a.size()), 0)
@@ -186,7 +188,7 @@ TEST_P(WideChain, MatchesTheTwoLaneCascadeBitForBit) {
 // Calls wide(a1 .. a8) with the stack 4 bytes off the 16-byte alignment that GCC's code expects on
 // entry, as a 32-bit Windows host may call a plug-in.
 extern "C" void callWithStackOffByFour(FullSteps wide, LaneSection<Pair>*, int, Pair*, double*, int, int, int,
-                                       StepKind);
+                                       StepKind, KeptRestSets*);
 asm(R"(
   .text
   .globl _callWithStackOffByFour
@@ -194,7 +196,8 @@ _callWithStackOffByFour:
   push %ebp
   mov %esp, %ebp
   and $-16, %esp
-  sub $12, %esp  # with eight arguments, the entry still 4 bytes off
+  sub $8, %esp  # with nine arguments, the entry still 4 bytes off
+  push 44(%ebp)
   push 40(%ebp)
   push 36(%ebp)
   push 32(%ebp)
@@ -225,8 +228,9 @@ TEST_P(WideChain, RunsOnAStackAlignedToFourBytesOnly) {
     Pair carryA[9] = {}, carryB[9] = {};
     // At rest the whole wavefront, warm-up and drain included; otherwise the full steps.
     const int from = kind == StepKind::Rest ? 0 : 8, to = kind == StepKind::Rest ? 292 : 300;
-    GetParam().steps(aligned, 9, carryA, a.data(), from, to, 284, kind);
-    callWithStackOffByFour(GetParam().steps, offByFour, 9, carryB, b.data(), from, to, 284, kind);
+    KeptRestSets keptA, keptB;
+    GetParam().steps(aligned, 9, carryA, a.data(), from, to, 284, kind, &keptA);
+    callWithStackOffByFour(GetParam().steps, offByFour, 9, carryB, b.data(), from, to, 284, kind, &keptB);
     ASSERT_EQ(std::memcmp(a.data(), b.data(), sizeof(double) * a.size()), 0) << static_cast<int>(kind);
     for (int k = 0; k < 9; ++k) ASSERT_TRUE(sameState(aligned[k], offByFour[k])) << static_cast<int>(kind);
   }
