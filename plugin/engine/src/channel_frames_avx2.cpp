@@ -56,15 +56,17 @@ inline __m256d magnitude(__m256d x) { return _mm256_andnot_pd(_mm256_set1_pd(-0.
 
 template <bool Accumulate>
 void deinterleave(const double* pairs, int n, float* l, float* r, double* peak) {
-  __m256d peaks = _mm256_setzero_pd();  // (left, right, left, right)
+  // (left, right, left, right) in four chains: the larger of numbers does not depend on the order, and
+  // one chain would wait on each maximum in turn.
+  __m256d peaks = _mm256_setzero_pd(), peaks1 = peaks, peaks2 = peaks, peaks3 = peaks;
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256d y0 = _mm256_loadu_pd(pairs + 2 * i), y1 = _mm256_loadu_pd(pairs + 2 * i + 4);
     const __m256d y2 = _mm256_loadu_pd(pairs + 2 * i + 8), y3 = _mm256_loadu_pd(pairs + 2 * i + 12);
     peaks = keepLarger(peaks, magnitude(y0));
-    peaks = keepLarger(peaks, magnitude(y1));
-    peaks = keepLarger(peaks, magnitude(y2));
-    peaks = keepLarger(peaks, magnitude(y3));
+    peaks1 = keepLarger(peaks1, magnitude(y1));
+    peaks2 = keepLarger(peaks2, magnitude(y2));
+    peaks3 = keepLarger(peaks3, magnitude(y3));
     // Frames 0 to 3, then 4 to 7, as (left, right) floats.
     const __m256 first = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(y0)), _mm256_cvtpd_ps(y1), 1);
     const __m256 second = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(y2)), _mm256_cvtpd_ps(y3), 1);
@@ -81,7 +83,7 @@ void deinterleave(const double* pairs, int n, float* l, float* r, double* peak) 
     _mm256_storeu_ps(r + i, right);
   }
   double lanes[4];
-  _mm256_storeu_pd(lanes, peaks);
+  _mm256_storeu_pd(lanes, _mm256_max_pd(_mm256_max_pd(peaks, peaks1), _mm256_max_pd(peaks2, peaks3)));
   double peakL = peak[0] < lanes[0] ? lanes[0] : peak[0], peakR = peak[1] < lanes[1] ? lanes[1] : peak[1];
   peakL = peakL < lanes[2] ? lanes[2] : peakL;
   peakR = peakR < lanes[3] ? lanes[3] : peakR;

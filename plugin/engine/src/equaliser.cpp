@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "channel_frames.h"
 #include "channel_frames_wide.h"
@@ -305,6 +306,7 @@ void Equaliser::resume() {
 // ---------------------------------------------------------------- audio thread
 
 void Equaliser::applyRequests() {
+  if (pending_.load(std::memory_order_relaxed) == 0) return;  // most blocks: no exchange to pay for
   const std::uint32_t bits = pending_.exchange(0, std::memory_order_acquire);
   if (bits == 0) return;
   if (bits & (kClearAllSections | ((kClearBandBit << kBandCount) - 1))) syncChainState();
@@ -380,20 +382,26 @@ void Equaliser::clearProcessingState() {
 }
 
 bool Equaliser::processingStateFinite() const {
-  // The history as storeChain would leave it, summed in the same order, read where it lives now.
-  const bool lanes = chain_->dirty;
-  double sum = 0.0;
-  for (int i = 0; i < kSectionCount; ++i) {
-    double h[4];
-    if (lanes) {
-      for (int k = 0; k < 4; ++k) std::memcpy(&h[k], history_[i][k], sizeof(double));
-    } else {
-      const SectionState& a = audio_[i].state;
-      h[0] = a.x1; h[1] = a.x2; h[2] = a.y1; h[3] = a.y2;
+  // Only the loaded chain's history changes as blocks are processed: every other section's was finite
+  // when it left the chain, or was cleared, and audio_ holds the chain's own until the lanes run.
+  const ChainLanes& chain = *chain_;
+  Pair sum = Pair::both(0.0);
+  if (chain.dirty) {
+    auto add = [&sum](const auto& l) {
+      const auto h = (l.xs[0] + l.xs[1]) + (l.ys[0] + l.ys[1]);
+      if constexpr (std::is_same_v<std::decay_t<decltype(h)>, Pair>) sum = sum + h;
+      else sum = sum + Pair::of(h, 0.0);
+    };
+    for (int s = 0; s < chain.count; ++s) {
+      if (chain.together) {
+        add(chain.pairs[s]);
+        continue;
+      }
+      if (chain.leftOn) add(chain.lanesL[s]);
+      if (chain.rightOn) add(chain.lanesR[s]);
     }
-    sum += h[0] + h[1] + h[2] + h[3];
   }
-  return std::isfinite(sum) && stage_.stateFinite() && oversampler_.stateFinite();
+  return std::isfinite(sum.left() + sum.right()) && stage_.stateFinite() && oversampler_.stateFinite();
 }
 
 void Equaliser::processReplacing(const float* const* inputs, float* const* outputs, int frames) {
@@ -557,34 +565,10 @@ bool settle(const ChainLanes& chain, LaneSection<V>& lane) {
 
 }  // namespace
 
-namespace {
-
-// Where x1, x2, y1 and y2 of a section live: in its AudioSection, or in lane `side` of a loaded one.
-void pointHistory(const char* (&to)[4], const SectionState& s) {
-  const double* from[4] = {&s.x1, &s.x2, &s.y1, &s.y2};
-  for (int k = 0; k < 4; ++k) to[k] = reinterpret_cast<const char*>(from[k]);
-}
-
-template <class V>
-void pointHistory(const char* (&to)[4], const LaneSection<V>& l, int side) {
-  const V* from[4] = {&l.xs[1], &l.xs[0], &l.ys[1], &l.ys[0]};
-  for (int k = 0; k < 4; ++k) to[k] = reinterpret_cast<const char*>(from[k]) + static_cast<std::size_t>(side) * sizeof(double);
-}
-
-}  // namespace
-
 void Equaliser::loadChain(ChainLanes& chain) {
   chain.kept.forget();
-  for (int i = 0; i < kSectionCount; ++i) pointHistory(history_[i], audio_[i].state);
   for (int s = 0; s < chain.count; ++s) {
     const int at = chain.first[s];
-    if (chain.together) {
-      pointHistory(history_[at], chain.pairs[s], 0);
-      pointHistory(history_[at + 1], chain.pairs[s], 1);
-    } else {
-      if (chain.leftOn) pointHistory(history_[at], chain.lanesL[s], 0);
-      if (chain.rightOn) pointHistory(history_[at + 1], chain.lanesR[s], 0);
-    }
     if (chain.together) {
       loadLane(chain.pairs[s], audio_[at], audio_[at + 1]);
       settle(chain, chain.pairs[s]);

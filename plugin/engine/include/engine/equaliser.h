@@ -169,8 +169,6 @@ class Equaliser {
   std::unique_ptr<AudioSection[]> audio_;  // kSectionCount entries
   std::unique_ptr<ChainLanes> chain_;      // the lanes of the last block
   bool chainLoaded_ = false;               // false once anything but the chain has changed audio_
-  // Each section's x1, x2, y1, y2 while the chain is loaded: in its lane, or in audio_ if none.
-  const char* history_[kSectionCount][4] = {};
   std::uint32_t seenVersion_[kBandCount] = {};
   int activeStageMode_ = 0;
   double coefficientRate_ = -1.0, coefficientStoredRate_ = -1.0;
