@@ -36,7 +36,10 @@ constexpr std::uint32_t kMeterClear = 1u << 12;        // suspend: the four mete
 constexpr int kCutSectionTypes[2] = {kLowCut, kHighCut};
 
 // Whether this processor runs the chain's AVX2 and FMA build; the baseline build is the fallback.
-bool fusedKernels() { return cpuHasAvx2() && cpuHasFma(); }
+bool fusedKernels() {
+  static const bool fused = cpuHasAvx2() && cpuHasFma();
+  return fused;
+}
 
 // The cascade's wide full steps, or none (the two-lane path), by measurement at block 512. Where
 // 512-bit instructions keep the clock, the AVX-512F steps are the fastest in both builds (a third
@@ -45,13 +48,18 @@ bool fusedKernels() { return cpuHasAvx2() && cpuHasFma(); }
 // the two-lane chain, which was a third faster there than the AVX2 steps on a processor that splits
 // 256-bit instructions in two.
 FullSteps widestFullSteps() {
-  if (!fusedKernels()) return nullptr;
-  if (cpuRunsAvx512AtFullClock()) return fullStepsAvx512;
-  return sizeof(void*) == 8 ? fullStepsAvx2 : nullptr;
+  static const FullSteps widest = [] {
+    if (!fusedKernels()) return FullSteps{};
+    if (cpuRunsAvx512AtFullClock()) return &fullStepsAvx512;
+    return sizeof(void*) == 8 ? &fullStepsAvx2 : FullSteps{};
+  }();
+  return widest;
 }
 
 Oversampler::Width widestOversampling() {
-  return cpuRunsAvx512AtFullClock() ? Oversampler::Width::EightLanes : Oversampler::Width::FourLanes;
+  static const Oversampler::Width widest =
+      cpuRunsAvx512AtFullClock() ? Oversampler::Width::EightLanes : Oversampler::Width::FourLanes;
+  return widest;
 }
 
 bool isBandSwitchOrType(int index) {
@@ -70,8 +78,10 @@ struct ChainPlan {
   bool leftOn = false, rightOn = false, together = false;
 
   bool operator==(const ChainPlan& o) const {
-    return count == o.count && leftOn == o.leftOn && rightOn == o.rightOn && together == o.together &&
-           std::equal(first, first + count, o.first);
+    if (count != o.count || leftOn != o.leftOn || rightOn != o.rightOn || together != o.together) return false;
+    for (int s = 0; s < count; ++s)  // a handful: a loop, not a call to memcmp
+      if (first[s] != o.first[s]) return false;
+    return true;
   }
 };
 
@@ -83,6 +93,7 @@ struct ChainLanes : ChainPlan {
   FullSteps wideSteps = nullptr;
   bool fused = false;
   bool dirty = false;  // the lanes hold state newer than the sections'
+  bool gliding = false;  // a lane has not come to rest
   LaneSection<Pair> pairs[kMaxChain];
   LaneSection<double> lanesL[kMaxChain], lanesR[kMaxChain];
   KeptRestSets kept;  // for the wide steps of pairs
@@ -479,8 +490,9 @@ Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
     static_cast<ChainPlan&>(chain) = plan;
     loadChain(chain);
     chainLoaded_ = true;
-  } else {
-    retryRest(chain);
+    chain.gliding = anyGliding(chain);
+  } else if (chain.gliding) {
+    chain.gliding = retryRest(chain);  // lanes at rest stay there until the chain is loaded again
   }
 
   const bool oversampling = oversamplingActive();
@@ -491,7 +503,6 @@ Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
   double e = 1e-18;
   double* frame = chain.frames;
   double* sub = chain.sub;
-  bool gliding = anyGliding(chain);
   for (int start = 0; start < frames;) {
     // Gliding passes are as long: after each the glide is asked whether it has come to rest, and the
     // resting steps give the same bits as a glide that has, so a late answer costs only time.
@@ -517,10 +528,7 @@ Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
     e = stage_.run(mode, stageCoefficients_, frame, n, e, flips);
     buffers.write<Accumulate>(start, frame, n, peak);
     start += n;
-    if (gliding) {
-      retryRest(chain);
-      gliding = anyGliding(chain);
-    }
+    if (chain.gliding) chain.gliding = retryRest(chain);
   }
 
   if (!processingStateFinite()) clearProcessingState();
@@ -586,19 +594,21 @@ void Equaliser::loadChain(ChainLanes& chain) {
 }
 
 // Lanes kept from the last block: a resting one still holds its two sets (in the order its last run
-// left them); a gliding one may have come to rest since.
-void Equaliser::retryRest(ChainLanes& chain) {
+// left them); a gliding one may have come to rest since. Whether any still glides.
+bool Equaliser::retryRest(ChainLanes& chain) {
+  bool gliding = false;
   for (int s = 0; s < chain.count; ++s) {
     if (chain.together) {
       if (!chain.pairs[s].resting) {
         chain.kept.forget();
-        settle(chain, chain.pairs[s]);
+        gliding = !settle(chain, chain.pairs[s]) || gliding;
       }
       continue;
     }
-    if (chain.leftOn && !chain.lanesL[s].resting) settle(chain, chain.lanesL[s]);
-    if (chain.rightOn && !chain.lanesR[s].resting) settle(chain, chain.lanesR[s]);
+    if (chain.leftOn && !chain.lanesL[s].resting) gliding = !settle(chain, chain.lanesL[s]) || gliding;
+    if (chain.rightOn && !chain.lanesR[s].resting) gliding = !settle(chain, chain.lanesR[s]) || gliding;
   }
+  return gliding;
 }
 
 bool Equaliser::anyGliding(const ChainLanes& chain) {

@@ -516,9 +516,11 @@ void runChain(LaneSection<V>* sections, int count, double* pairs, int length, in
     else if (kind == StepKind::Glide) runChainWith<V, GlideStep>(sections, count, pairs, length, channel, lastOut);
     else runChainWith<V, MixedStep>(sections, count, pairs, length, channel, lastOut);
   }
-  for (int s = 0; s < count; ++s) {
-    finishRun(sections[s], length);
-    realignHistory(sections[s], length);
+  if (length & 1) {  // both leave the sections as they are after an even run
+    for (int s = 0; s < count; ++s) {
+      finishRun(sections[s], length);
+      realignHistory(sections[s], length);
+    }
   }
 }
 

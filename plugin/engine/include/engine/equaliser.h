@@ -112,7 +112,7 @@ class Equaliser {
   void refreshStageCoefficients();
   void planChain(ChainPlan& chain, bool second);
   void loadChain(ChainLanes& chain);
-  void retryRest(ChainLanes& chain);
+  bool retryRest(ChainLanes& chain);
   static bool anyGliding(const ChainLanes& chain);
   void runChainOn(ChainLanes& chain, double* stream, int length);
   // Stores the lanes back into audio_ if they ran since: before anything reads or changes audio_.
