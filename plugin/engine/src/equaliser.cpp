@@ -96,7 +96,7 @@ struct ChainLanes : ChainPlan {
   bool gliding = false;  // a lane has not come to rest
   LaneSection<Pair> pairs[kMaxChain];
   LaneSection<double> lanesL[kMaxChain], lanesR[kMaxChain];
-  KeptRestSets kept;  // for the wide steps of pairs
+  KeptRegisters kept;  // for the wide steps of pairs
   Pair lastPair[kMaxChain];
   double lastL[kMaxChain], lastR[kMaxChain];
   double frames[2 * kWholeRun];       // one pass of interleaved frames
@@ -397,7 +397,9 @@ bool Equaliser::processingStateFinite() const {
   // when it left the chain, or was cleared, and audio_ holds the chain's own until the lanes run.
   const ChainLanes& chain = *chain_;
   Pair sum = Pair::both(0.0);
-  if (chain.dirty) {
+  if (chain.kept.giveBack) {  // the pairs' history is in the wide registers
+    if (!chain.kept.historyFinite(chain.kept)) return false;
+  } else if (chain.dirty) {
     auto add = [&sum](const auto& l) {
       const auto h = (l.xs[0] + l.xs[1]) + (l.ys[0] + l.ys[1]);
       if constexpr (std::is_same_v<std::decay_t<decltype(h)>, Pair>) sum = sum + h;
@@ -647,6 +649,7 @@ void Equaliser::syncChainState() {
   ChainLanes& chain = *chain_;
   if (!chain.dirty) return;
   chain.dirty = false;
+  chain.kept.takeBack();
   for (int s = 0; s < chain.count; ++s) {
     const int at = chain.first[s];
     if (chain.together) {

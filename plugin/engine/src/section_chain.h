@@ -52,15 +52,30 @@ struct LaneSection {
 
 enum class StepKind { Rest, Glide, Mixed };
 
-// The resting sets of the last whole run at rest, packed by the wide steps that ran it and kept for the
-// next such run until a section's sets change: packing them costs more than a short run's steps. The
-// history is packed again at every run; the sections hold it between runs.
-struct KeptRestSets {
+// The wide registers of the last whole run at rest, kept for the next such run: its packed resting
+// sets, until a section's sets change, and its history and carried outputs, until anything else is
+// to run on the sections or read them (takeBack). Packing them again costs more than a short run's steps.
+struct KeptRegisters {
   alignas(64) unsigned char bytes[12 * sizeof(LaneSection<Pair>)];
-  const void* packedBy = nullptr;  // the wide steps whose layout the bytes hold; null: nothing kept
-  const LaneSection<Pair>* sections = nullptr;
+  alignas(64) unsigned char carried[12 * sizeof(Pair)];
+  const void* packedBy = nullptr;  // the wide steps whose layout holds the sets; null: none kept
+  LaneSection<Pair>* sections = nullptr;
   int count = 0;
-  void forget() { packedBy = nullptr; }
+  // Where the history is kept: writes it back to the sections and their latest outputs to lastOut.
+  void (*giveBack)(KeptRegisters&) = nullptr;
+  bool (*historyFinite)(const KeptRegisters&) = nullptr;
+  Pair* lastOut = nullptr;
+
+  void takeBack() {
+    if (!giveBack) return;
+    void (*to)(KeptRegisters&) = giveBack;
+    giveBack = nullptr;
+    to(*this);
+  }
+  void forget() {
+    takeBack();
+    packedBy = nullptr;
+  }
 };
 
 // The wavefront's steps t in [from, to) of a run of `length` samples over `count` sections with
@@ -70,20 +85,21 @@ struct KeptRestSets {
 // section's glide state is left for finishRun. Steps of the warm-up and the drain (t < count - 1 or
 // t >= length), where some sections have no sample, come only in whole runs (from 0 to
 // length + count - 1, length >= count): every run at rest is one, and a glide's where
-// wideGlidesWhole(wide); otherwise a glide's steps are full ones. `kept` (may be null) keeps the packed
-// resting sets of a run at rest from one to the next; it must be forgotten when a section's sets change.
+// wideGlidesWhole(wide); otherwise a glide's steps are full ones. `kept` (may be null) keeps the
+// registers of a run at rest for the next (the caller forgets them when a section's sets change, and
+// takes them back before anything else touches the sections); carry is then lastOut, and must outlive them.
 using FullSteps = void (*)(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
-                           int length, StepKind kind, KeptRestSets* kept);
+                           int length, StepKind kind, KeptRegisters* kept);
 void fullStepsAvx2(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to, int length,
-                   StepKind kind, KeptRestSets* kept);
+                   StepKind kind, KeptRegisters* kept);
 void fullStepsAvx512(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
-                     int length, StepKind kind, KeptRestSets* kept);
+                     int length, StepKind kind, KeptRegisters* kept);
 bool wideGlidesWhole(FullSteps wide);
 
 // runChain of the AVX2 and FMA build (section_chain_fused.cpp), for processors that have both.
 void runChainFused(LaneSection<double>* sections, int count, double* pairs, int length, int channel, double* lastOut);
 void runChainFused(LaneSection<Pair>* sections, int count, double* pairs, int length, int channel, Pair* lastOut,
-                   FullSteps wide, KeptRestSets* kept = nullptr);
+                   FullSteps wide, KeptRegisters* kept = nullptr);
 // prepareRest of that build: the baseline's fused steps are emulated, and it runs at every pass of a glide.
 bool prepareRestFused(LaneSection<double>& section);
 bool prepareRestFused(LaneSection<Pair>& section);
@@ -460,10 +476,14 @@ void runChainWith(LaneSection<V>* sections, int count, double* pairs, int length
 // the two-lane warm-up and drain go around the wide full steps. Needs length >= count.
 template <class Step, int N>
 void runWideWaveOf(FullSteps wide, LaneSection<Pair>* sections, double* pairs, int length, Pair* lastOut,
-                   StepKind kind, KeptRestSets* kept) {
+                   StepKind kind, KeptRegisters* kept) {
+  if (kind == StepKind::Rest) {  // a whole run: no section reads the outputs it starts from
+    wide(sections, N, lastOut, pairs, 0, length + N - 1, length, kind, kept);
+    return;
+  }
   Pair carry[kMaxChainSections] = {};
-  if (kind == StepKind::Rest || wideGlidesWhole(wide)) {
-    wide(sections, N, carry, pairs, 0, length + N - 1, length, kind, kind == StepKind::Rest ? kept : nullptr);
+  if (wideGlidesWhole(wide)) {
+    wide(sections, N, carry, pairs, 0, length + N - 1, length, kind, nullptr);
   } else {
     warmUp<Pair, Step, N>(sections, carry, pairs, 0);
     wide(sections, N, carry, pairs, N - 1, length, length, kind, nullptr);
@@ -474,13 +494,13 @@ void runWideWaveOf(FullSteps wide, LaneSection<Pair>* sections, double* pairs, i
 
 template <class Step, int... N>
 void runWideWaveWith(FullSteps wide, LaneSection<Pair>* sections, int count, double* pairs, int length, Pair* lastOut,
-                     StepKind kind, KeptRestSets* kept, std::integer_sequence<int, N...>) {
+                     StepKind kind, KeptRegisters* kept, std::integer_sequence<int, N...>) {
   ((count == N + 1 ? runWideWaveOf<Step, N + 1>(wide, sections, pairs, length, lastOut, kind, kept) : void()), ...);
 }
 
 template <class Step>
 void runWideWave(FullSteps wide, LaneSection<Pair>* sections, int count, double* pairs, int length, Pair* lastOut,
-                 StepKind kind, KeptRestSets* kept) {
+                 StepKind kind, KeptRegisters* kept) {
   runWideWaveWith<Step>(wide, sections, count, pairs, length, lastOut, kind, kept,
                         std::make_integer_sequence<int, kMaxChainSections>{});
 }
@@ -488,29 +508,33 @@ void runWideWave(FullSteps wide, LaneSection<Pair>* sections, int count, double*
 // Runs `length` samples of the interleaved stream (channel 0 or 1 for V = double) through `count`
 // sections in order, in place. lastOut[s] receives each section's latest output. prepareRest must have
 // run on every section first; parities count from the stream start. `wide` (V = Pair only, may be
-// null) runs the full steps, and `kept` (may be null) keeps its packed resting sets for the next run.
+// null) runs the full steps, and `kept` (may be null) keeps its registers at rest for the next run.
 constexpr int kShortestWideRun = 8;
 
 template <class V>
 void runChain(LaneSection<V>* sections, int count, double* pairs, int length, int channel, V* lastOut,
-              FullSteps wide = nullptr, KeptRestSets* kept = nullptr) {
+              FullSteps wide = nullptr, KeptRegisters* kept = nullptr) {
   if (length <= 0 || count <= 0) return;
   int resting = 0;
   for (int s = 0; s < count; ++s) resting += sections[s].resting ? 1 : 0;
   const StepKind kind = resting == count ? StepKind::Rest : resting == 0 ? StepKind::Glide : StepKind::Mixed;
   bool done = false;
+  // Packing the sections into wide registers costs more than it saves on short runs.
+  const bool wideRun = wide && count >= 2 && length >= count && length >= kShortestWideRun;
+  // The wide steps at rest keep their registers in step with the sections' sets (finishRun, below);
+  // any other run needs the history back, and one of odd length swaps the sections' sets.
+  if (kept && !(wideRun && kind == StepKind::Rest)) {
+    if (length & 1) kept->forget();
+    else kept->takeBack();
+  }
   if constexpr (std::is_same_v<V, Pair>) {
-    // Packing the sections into wide registers costs more than it saves on short runs.
-    if (wide && count >= 2 && length >= count && length >= kShortestWideRun) {
+    if (wideRun) {
       if (kind == StepKind::Rest) runWideWave<RestStep>(wide, sections, count, pairs, length, lastOut, kind, kept);
       else if (kind == StepKind::Glide) runWideWave<GlideStep>(wide, sections, count, pairs, length, lastOut, kind, nullptr);
       else runWideWave<MixedStep>(wide, sections, count, pairs, length, lastOut, kind, nullptr);
       done = true;
     }
   }
-  // The wide steps at rest keep their packed sets in step with the sections' (below); any other run of
-  // odd length swaps the sections' sets behind the kept ones' back.
-  if (kept && (length & 1) && !(done && kind == StepKind::Rest)) kept->forget();
   if (!done) {
     if (kind == StepKind::Rest) runChainWith<V, RestStep>(sections, count, pairs, length, channel, lastOut);
     else if (kind == StepKind::Glide) runChainWith<V, GlideStep>(sections, count, pairs, length, channel, lastOut);
@@ -528,8 +552,8 @@ void runChain(LaneSection<V>* sections, int count, double* pairs, int length, in
 // section_chain_fused.cpp): the kernels are the costliest code of the engine to compile, so the
 // callers only link to them.
 extern template void runChain<double>(LaneSection<double>*, int, double*, int, int, double*, FullSteps,
-                                      KeptRestSets*);
-extern template void runChain<Pair>(LaneSection<Pair>*, int, double*, int, int, Pair*, FullSteps, KeptRestSets*);
+                                      KeptRegisters*);
+extern template void runChain<Pair>(LaneSection<Pair>*, int, double*, int, int, Pair*, FullSteps, KeptRegisters*);
 
 }  // namespace LINDREL_CHAIN_KERNELS
 }  // namespace lindrel

@@ -39,7 +39,7 @@ inline Quad negMulAdd(Quad a, Quad b, Quad c) { return {_mm256_fnmadd_pd(a.v, b.
 }  // namespace
 
 void fullStepsAvx2(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
-                   int length, StepKind kind, KeptRestSets* kept) {
+                   int length, StepKind kind, KeptRegisters* kept) {
   wide::fullSteps<Quad>(sections, count, carry, pairs, from, to, length, kind, kept);
 }
 
@@ -48,7 +48,7 @@ void fullStepsAvx2(LaneSection<Pair>* sections, int count, Pair* carry, double* 
 #else
 
 namespace lindrel {
-void fullStepsAvx2(LaneSection<Pair>*, int, Pair*, double*, int, int, int, StepKind, KeptRestSets*) {}
+void fullStepsAvx2(LaneSection<Pair>*, int, Pair*, double*, int, int, int, StepKind, KeptRegisters*) {}
 }  // namespace lindrel
 
 #endif

@@ -63,7 +63,7 @@ inline Oct operator-(Oct a) {
 }  // namespace
 
 void fullStepsAvx512(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to,
-                     int length, StepKind kind, KeptRestSets* kept) {
+                     int length, StepKind kind, KeptRegisters* kept) {
   wide::fullSteps<Oct>(sections, count, carry, pairs, from, to, length, kind, kept);
 }
 
@@ -74,7 +74,7 @@ bool wideGlidesWhole(FullSteps wide) { return wide == fullStepsAvx512 && wide::k
 #else
 
 namespace lindrel {
-void fullStepsAvx512(LaneSection<Pair>*, int, Pair*, double*, int, int, int, StepKind, KeptRestSets*) {}
+void fullStepsAvx512(LaneSection<Pair>*, int, Pair*, double*, int, int, int, StepKind, KeptRegisters*) {}
 bool wideGlidesWhole(FullSteps) { return false; }
 }  // namespace lindrel
 

@@ -8,8 +8,8 @@ namespace lindrel {
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__FMA__)
 
 inline namespace fused {
-template void runChain<double>(LaneSection<double>*, int, double*, int, int, double*, FullSteps, KeptRestSets*);
-template void runChain<Pair>(LaneSection<Pair>*, int, double*, int, int, Pair*, FullSteps, KeptRestSets*);
+template void runChain<double>(LaneSection<double>*, int, double*, int, int, double*, FullSteps, KeptRegisters*);
+template void runChain<Pair>(LaneSection<Pair>*, int, double*, int, int, Pair*, FullSteps, KeptRegisters*);
 }  // namespace fused
 
 bool prepareRestFused(LaneSection<double>& section) { return prepareRest(section); }
@@ -20,7 +20,7 @@ void runChainFused(LaneSection<double>* sections, int count, double* pairs, int 
 }
 
 void runChainFused(LaneSection<Pair>* sections, int count, double* pairs, int length, int channel, Pair* lastOut,
-                   FullSteps wide, KeptRestSets* kept) {
+                   FullSteps wide, KeptRegisters* kept) {
   runChain(sections, count, pairs, length, channel, lastOut, wide, kept);
 }
 
@@ -29,7 +29,7 @@ void runChainFused(LaneSection<Pair>* sections, int count, double* pairs, int le
 bool prepareRestFused(LaneSection<double>& section) { return prepareRest(section); }
 bool prepareRestFused(LaneSection<Pair>& section) { return prepareRest(section); }
 void runChainFused(LaneSection<double>*, int, double*, int, int, double*) {}
-void runChainFused(LaneSection<Pair>*, int, double*, int, int, Pair*, FullSteps, KeptRestSets*) {}
+void runChainFused(LaneSection<Pair>*, int, double*, int, int, Pair*, FullSteps, KeptRegisters*) {}
 
 #endif
 

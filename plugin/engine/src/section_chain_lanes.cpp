@@ -3,6 +3,6 @@
 
 namespace lindrel {
 
-template void runChain<double>(LaneSection<double>*, int, double*, int, int, double*, FullSteps, KeptRestSets*);
+template void runChain<double>(LaneSection<double>*, int, double*, int, int, double*, FullSteps, KeptRegisters*);
 
 }  // namespace lindrel

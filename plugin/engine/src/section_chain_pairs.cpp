@@ -3,6 +3,6 @@
 
 namespace lindrel {
 
-template void runChain<Pair>(LaneSection<Pair>*, int, double*, int, int, Pair*, FullSteps, KeptRestSets*);
+template void runChain<Pair>(LaneSection<Pair>*, int, double*, int, int, Pair*, FullSteps, KeptRegisters*);
 
 }  // namespace lindrel

@@ -9,6 +9,8 @@
 
 #include <emmintrin.h>
 
+#include <cstring>
+
 #include <utility>
 
 #include "section_chain.h"
@@ -594,50 +596,118 @@ inline constexpr LaneSection<Pair> kEmptyLane = [] {
   return empty;
 }();
 
-// A whole run at rest: the carried outputs it starts from are never read (every section's first step
-// is its first sample), so only the history is packed, and the resting sets where none are kept.
+// After a run of odd length the sections' history is realigned (realignHistory); so is the packed.
 template <class W>
-void restingRun(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int length, KeptRestSets* kept) {
+void realignPackedHistory(LaneSection<W>& q) {
+  std::swap(q.xs[0], q.xs[1]);
+  std::swap(q.ys[0], q.ys[1]);
+}
+
+template <class W>
+constexpr int kMaxRegisters = (kMaxChainSections + W::kSections - 1) / W::kSections;
+
+template <class W>
+LaneSection<W>* keptSections(KeptRegisters& kept) {
+  static_assert(sizeof(LaneSection<W>) * kMaxRegisters<W> <= sizeof kept.bytes && alignof(W) <= 64);
+  return reinterpret_cast<LaneSection<W>*>(kept.bytes);
+}
+template <class W>
+W* keptCarried(KeptRegisters& kept) {
+  static_assert(sizeof(W) * kMaxRegisters<W> <= sizeof kept.carried);
+  return reinterpret_cast<W*>(kept.carried);
+}
+
+template <class W>
+void giveBackHistory(KeptRegisters& kept) {
   constexpr int n = W::kSections;
-  constexpr int kMaxRegisters = (kMaxChainSections + n - 1) / n;
-  static_assert(sizeof(LaneSection<W>) * kMaxRegisters <= sizeof kept->bytes && alignof(W) <= 64);
-  const int registers = (count + n - 1) / n;
-  LaneSection<W> local[kMaxRegisters];
-  LaneSection<W>* q = kept ? reinterpret_cast<LaneSection<W>*>(kept->bytes) : local;
-  const void* self = reinterpret_cast<const void*>(&restingRun<W>);
-  const bool setsKept = kept && kept->packedBy == self && kept->sections == sections && kept->count == count;
-  if (kept) kept->packedBy = nullptr;  // until the run is done
-  W carried[kMaxRegisters];
-  for (int k = 0; k < registers; ++k) {
-    const LaneSection<Pair>* lanes[n];
-    for (int j = 0; j < n; ++j) lanes[j] = n * k + j < count ? &sections[n * k + j] : &kEmptyLane;
-    packHistory(q[k], lanes);
-    if (!setsKept) packRestSets(q[k], lanes);
-    carried[k] = W{};
-  }
-  using Counts = std::make_integer_sequence<int, kMaxRegisters>;
-  wideStepsWith<W, false>(q, registers, carried, pairs, 0, length + count - 1, count - 1, length, Counts{});
-  for (int k = 0; k < registers; ++k) {
+  const LaneSection<W>* q = keptSections<W>(kept);
+  const W* carried = keptCarried<W>(kept);
+  for (int k = 0; k < (kept.count + n - 1) / n; ++k) {
     LaneSection<Pair>* group[n];
-    for (int j = 0; j < n; ++j) group[j] = n * k + j < count ? &sections[n * k + j] : nullptr;
+    for (int j = 0; j < n; ++j) group[j] = n * k + j < kept.count ? &kept.sections[n * k + j] : nullptr;
     unpack(q[k], group);
     for (int j = 0; j < n; ++j)
-      if (n * k + j < count) carry[n * k + j].v = W::lane(carried[k], j);
-    if (kept && (length & 1)) swapRestSets(q[k]);
+      if (n * k + j < kept.count) kept.lastOut[n * k + j].v = W::lane(carried[k], j);
   }
+}
+
+// Lanes without a section hold zeros, so the sum is that of the sections' history alone.
+template <class W>
+bool keptHistoryFinite(const KeptRegisters& kept) {
+  const LaneSection<W>* q = keptSections<W>(const_cast<KeptRegisters&>(kept));
+  W sum = W{};
+  for (int k = 0; k < (kept.count + W::kSections - 1) / W::kSections; ++k)
+    sum = sum + ((q[k].xs[0] + q[k].xs[1]) + (q[k].ys[0] + q[k].ys[1]));
+  double lanes[2 * W::kSections];
+  std::memcpy(lanes, &sum, sizeof lanes);
+  double total = 0.0;
+  for (double x : lanes) total += x;
+  return total - total == 0.0;
+}
+
+// A whole run at rest: the carried outputs it starts from are never read (every section's first step
+// is its first sample). With `kept`, the registers stay packed for the next run at rest, and only
+// what is not kept yet is packed; otherwise the history goes back to the sections and carry.
+template <class W>
+void restingRun(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int length, KeptRegisters* kept) {
+  constexpr int n = W::kSections;
+  const int registers = (count + n - 1) / n;
+  LaneSection<W> local[kMaxRegisters<W>];
+  W localCarried[kMaxRegisters<W>];
+  LaneSection<W>* q = local;
+  W* carried = localCarried;
+  bool setsKept = false, historyKept = false;
+  const void* self = reinterpret_cast<const void*>(&restingRun<W>);
   if (kept) {
-    kept->packedBy = self;
-    kept->sections = sections;
-    kept->count = count;
+    const bool same = kept->sections == sections && kept->count == count;
+    if (kept->giveBack != &giveBackHistory<W> || !same) kept->takeBack();
+    if (!same) kept->packedBy = nullptr;
+    setsKept = kept->packedBy == self;
+    historyKept = kept->giveBack != nullptr;
+    kept->packedBy = nullptr;  // until the run is done
+    kept->giveBack = nullptr;
+    q = keptSections<W>(*kept);
+    carried = keptCarried<W>(*kept);
   }
+  if (!setsKept || !historyKept) {
+    for (int k = 0; k < registers; ++k) {
+      const LaneSection<Pair>* lanes[n];
+      for (int j = 0; j < n; ++j) lanes[j] = n * k + j < count ? &sections[n * k + j] : &kEmptyLane;
+      if (!historyKept) packHistory(q[k], lanes);
+      if (!setsKept) packRestSets(q[k], lanes);
+    }
+  }
+  using Counts = std::make_integer_sequence<int, kMaxRegisters<W>>;
+  wideStepsWith<W, false>(q, registers, carried, pairs, 0, length + count - 1, count - 1, length, Counts{});
+  if (!kept) {
+    for (int k = 0; k < registers; ++k) {
+      LaneSection<Pair>* group[n];
+      for (int j = 0; j < n; ++j) group[j] = n * k + j < count ? &sections[n * k + j] : nullptr;
+      unpack(q[k], group);
+      for (int j = 0; j < n; ++j)
+        if (n * k + j < count) carry[n * k + j].v = W::lane(carried[k], j);
+    }
+    return;
+  }
+  if (length & 1) {
+    for (int k = 0; k < registers; ++k) {
+      swapRestSets(q[k]);
+      realignPackedHistory(q[k]);
+    }
+  }
+  kept->packedBy = self;
+  kept->sections = sections;
+  kept->count = count;
+  kept->lastOut = carry;
+  kept->giveBack = &giveBackHistory<W>;
+  kept->historyFinite = &keptHistoryFinite<W>;
 }
 
 // The entry point of each instruction set's file; count <= kMaxChainSections.
 template <class W>
 void fullSteps(LaneSection<Pair>* sections, int count, Pair* carry, double* pairs, int from, int to, int length,
-               StepKind kind, KeptRestSets* kept) {
+               StepKind kind, KeptRegisters* kept) {
   constexpr int n = W::kSections;
-  constexpr int kMaxRegisters = (kMaxChainSections + n - 1) / n;
   if (count < 1 || count > kMaxChainSections || from >= to) return;
   if (kind == StepKind::Rest) {
     if (from == 0 && to == length + count - 1 && length >= count)
@@ -645,9 +715,9 @@ void fullSteps(LaneSection<Pair>* sections, int count, Pair* carry, double* pair
     return;
   }
   const int registers = (count + n - 1) / n;
-  LaneSection<W> q[kMaxRegisters];
-  W carried[kMaxRegisters];
-  LaneSection<Pair>* group[kMaxRegisters][n];
+  LaneSection<W> q[kMaxRegisters<W>];
+  W carried[kMaxRegisters<W>];
+  LaneSection<Pair>* group[kMaxRegisters<W>][n];
   for (int k = 0; k < registers; ++k) {
     int phase[n];
     __m128d outs[n];
@@ -663,7 +733,7 @@ void fullSteps(LaneSection<Pair>* sections, int count, Pair* carry, double* pair
     carried[k] = W::gather(outs);
   }
   const int last = count - 1;
-  using Counts = std::make_integer_sequence<int, kMaxRegisters>;
+  using Counts = std::make_integer_sequence<int, kMaxRegisters<W>>;
   wideStepsWith<W, true>(q, registers, carried, pairs, from, to, last, length, Counts{});
   for (int k = 0; k < registers; ++k) {
     unpack(q[k], group[k]);

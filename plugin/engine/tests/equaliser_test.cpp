@@ -282,6 +282,36 @@ TEST(Equaliser, WideVectorsMatchSse2ThroughGlidesComingToRest) {
   }
 }
 
+// Random automation of every parameter but ResetAll, at random block lengths, now and then with
+// the wide kernels switched off and on again in one of the two: the registers the wide steps keep
+// between blocks must never show.
+TEST(Equaliser, WideVectorsMatchSse2UnderRandomAutomation) {
+  Rig wide, narrow;
+  narrow.eq.setWideVectors(false);
+  for (Rig* r : {&wide, &narrow}) {
+    allBandsOn(*r);
+    r->restart();
+  }
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> parameter(0, kParameterCount - 1), block(1, 700), chance(0, 9);
+  std::uniform_real_distribution<double> value(0.0, 1.0);
+  const Stereo in = test::noise(4000, 0.8);
+  for (int round = 0; round < 60; ++round) {
+    const int changes = chance(rng) < 3 ? 0 : chance(rng) % 3 + 1;
+    for (int c = 0; c < changes; ++c) {
+      const int index = parameter(rng);
+      if (index == kResetAll) continue;
+      const double v = value(rng);
+      for (Rig* r : {&wide, &narrow}) r->set(index, v);
+    }
+    if (chance(rng) == 0) wide.eq.setWideVectors(false);
+    const int n = block(rng);
+    const Stereo a = test::run(wide.eq, in, n), b = test::run(narrow.eq, in, n);
+    wide.eq.setWideVectors(true);
+    ASSERT_TRUE(sameBits(a.left, b.left) && sameBits(a.right, b.right)) << "round " << round << " block " << n;
+  }
+}
+
 // The filter state lives in the loaded chain between blocks; whatever reloads it (a new plan for one
 // empty block, a band's targets published again unchanged) must carry on from the latest state.
 TEST(Equaliser, ReloadingTheChainCarriesOnFromTheLatestState) {
@@ -341,7 +371,7 @@ TEST(Equaliser, HighCutRedesignRestartsTheOffsetOverTheCarriedState) {
 TEST(Equaliser, RecoversFromNonFiniteInput) {
   const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
   for (double fat : {0.0, 1.0}) {
-    for (double mode : {0.125, 0.25, 0.625}) {
+    for (double mode : {0.0, 0.125, 0.25, 0.625}) {
       for (float x : bad) {
         for (bool together : {true, false}) {  // both channels in one lane, or each on its own
           Rig rig;
@@ -350,6 +380,7 @@ TEST(Equaliser, RecoversFromNonFiniteInput) {
           rig.set(kLimSat, mode);
           rig.set(kFat, fat);
           rig.restart();
+          test::run(rig.eq, test::noise(66000, 0.5));  // every glide at rest, as the chain is mostly
           Stereo in = test::noise(512, 0.5);
           in.left[100] = x;
           in.right[300] = x;

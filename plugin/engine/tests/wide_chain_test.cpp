@@ -158,14 +158,14 @@ TEST_P(WideChain, MatchesTheTwoLaneCascadeBitForBit) {
         fusedWide[k] = narrow[k];
       }
       // Runs shorter than the chain, odd and even, one after another on the same sections; the wide
-      // ones keep their packed resting sets from run to run.
-      KeptRestSets keptB, keptC;
+      // ones keep their registers from run to run, and give them back to be compared after each.
+      KeptRegisters keptB, keptC;
+      Pair lastA[9], lastB[9], lastC[9];
       for (int length : {1, count - 1, count, count + 1, 2, 255, 256, 3, 128}) {
         if (length <= 0) continue;
         std::vector<double> a(2 * length);
         for (double& x : a) x = d(rng);
         std::vector<double> b = a, c = a;
-        Pair lastA[9], lastB[9], lastC[9];
         runChain(narrow, count, a.data(), length, 0, lastA);
         runChain(wide, count, b.data(), length, 0, lastB, GetParam().steps, &keptB);
         runChainFused(fusedWide, count, c.data(), length, 0, lastC, GetParam().steps, &keptC);
@@ -173,6 +173,9 @@ TEST_P(WideChain, MatchesTheTwoLaneCascadeBitForBit) {
             << "count " << count << " mix " << mix << " length " << length;
         ASSERT_EQ(std::memcmp(a.data(), c.data(), sizeof(double) * a.size()), 0)
             << "fused, count " << count << " mix " << mix << " length " << length;
+        if (length == 256) continue;  // the next run goes on from the registers kept
+        keptB.takeBack();
+        keptC.takeBack();
         for (int k = 0; k < count; ++k) {
           ASSERT_TRUE(sameState(narrow[k], wide[k])) << "count " << count << " mix " << mix << " section " << k;
           ASSERT_TRUE(sameBytes(lastA[k], lastB[k])) << "count " << count << " mix " << mix << " section " << k;
@@ -188,7 +191,7 @@ TEST_P(WideChain, MatchesTheTwoLaneCascadeBitForBit) {
 // Calls wide(a1 .. a8) with the stack 4 bytes off the 16-byte alignment that GCC's code expects on
 // entry, as a 32-bit Windows host may call a plug-in.
 extern "C" void callWithStackOffByFour(FullSteps wide, LaneSection<Pair>*, int, Pair*, double*, int, int, int,
-                                       StepKind, KeptRestSets*);
+                                       StepKind, KeptRegisters*);
 asm(R"(
   .text
   .globl _callWithStackOffByFour
@@ -228,7 +231,7 @@ TEST_P(WideChain, RunsOnAStackAlignedToFourBytesOnly) {
     Pair carryA[9] = {}, carryB[9] = {};
     // At rest the whole wavefront, warm-up and drain included; otherwise the full steps.
     const int from = kind == StepKind::Rest ? 0 : 8, to = kind == StepKind::Rest ? 292 : 300;
-    KeptRestSets keptA, keptB;
+    KeptRegisters keptA, keptB;
     GetParam().steps(aligned, 9, carryA, a.data(), from, to, 284, kind, &keptA);
     callWithStackOffByFour(GetParam().steps, offByFour, 9, carryB, b.data(), from, to, 284, kind, &keptB);
     ASSERT_EQ(std::memcmp(a.data(), b.data(), sizeof(double) * a.size()), 0) << static_cast<int>(kind);
