@@ -100,8 +100,7 @@ void deinterleave(const double* pairs, int n, float* l, float* r, double* peak) 
     peakL = peakL < ml ? ml : peakL;
     peakR = peakR < mr ? mr : peakR;
   }
-  peak[0] = peakL;
-  peak[1] = peakR;
+  _mm_storeu_pd(peak, _mm_set_pd(peakR, peakL));  // one store, read back as one
 }
 
 }  // namespace

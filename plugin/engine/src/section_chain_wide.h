@@ -631,18 +631,20 @@ void giveBackHistory(KeptRegisters& kept) {
   }
 }
 
-// Lanes without a section hold zeros, so the sum is that of the sections' history alone.
+// Each lane's sum of its section's history, finite or not (x - x is 0 only for a finite x); lanes
+// without a section hold zeros.
 template <class W>
 bool keptHistoryFinite(const KeptRegisters& kept) {
   const LaneSection<W>* q = keptSections<W>(const_cast<KeptRegisters&>(kept));
   W sum = W{};
   for (int k = 0; k < (kept.count + W::kSections - 1) / W::kSections; ++k)
     sum = sum + ((q[k].xs[0] + q[k].xs[1]) + (q[k].ys[0] + q[k].ys[1]));
+  const W zero = sum - sum;
   double lanes[2 * W::kSections];
-  std::memcpy(lanes, &sum, sizeof lanes);
-  double total = 0.0;
-  for (double x : lanes) total += x;
-  return total - total == 0.0;
+  std::memcpy(lanes, &zero, sizeof lanes);
+  bool finite = true;
+  for (double x : lanes) finite = finite && x == 0.0;
+  return finite;
 }
 
 // A whole run at rest: the carried outputs it starts from are never read (every section's first step
