@@ -76,20 +76,10 @@ struct ChainPlan {
   int first[kMaxChain];  // the left channel's section of each link; the right one's follows it
   int count = 0;
   bool leftOn = false, rightOn = false, together = false;
-  // All of the above in one number, built as the plan is, so that plans compare without reading back
-  // what was just stored: three flags, then five bits for each link's section.
+  // All of the above in one number, built with them, so that plans compare without reading back what
+  // was just stored: three flags, then five bits for each link's section.
   std::uint64_t key = 0;
 
-  void link(int section) {
-    key |= static_cast<std::uint64_t>(section + 1) << (3 + 5 * count);
-    first[count++] = section;
-  }
-  void setChannels(bool left, bool right, bool both) {
-    leftOn = left;
-    rightOn = right;
-    together = both;
-    key |= (left ? 1u : 0u) | (right ? 2u : 0u) | (both ? 4u : 0u);
-  }
   bool operator==(const ChainPlan& o) const { return key == o.key; }
 };
 static_assert(kSectionCount < 31 && 3 + 5 * kMaxChain <= 64);
@@ -557,19 +547,28 @@ void Equaliser::refreshStageCoefficients() {
 }
 
 void Equaliser::planChain(ChainPlan& chain, bool second) {
-  const bool leftOn = left_.load(std::memory_order_relaxed) != 0;
-  const bool rightOn = right_.load(std::memory_order_relaxed) != 0 && second;
-  chain.setChannels(leftOn, rightOn, leftOn && rightOn && vectorPath_.load(std::memory_order_relaxed));
+  chain.leftOn = left_.load(std::memory_order_relaxed) != 0;
+  chain.rightOn = right_.load(std::memory_order_relaxed) != 0 && second;
+  chain.together = chain.leftOn && chain.rightOn && vectorPath_.load(std::memory_order_relaxed);
+  // Counted here, not in chain: a store to first[] could be one to count, which would be read back.
+  int count = 0;
+  std::uint64_t key = (chain.leftOn ? 1u : 0u) | (chain.rightOn ? 2u : 0u) | (chain.together ? 4u : 0u);
+  auto link = [&](int section) {
+    key |= static_cast<std::uint64_t>(section + 1) << (3 + 5 * count);
+    chain.first[count++] = section;
+  };
   // The gain bands, then the cut bands (stage 2 before stage 1 at 24 dB/oct).
   for (int b = kLowShelf; b <= kHighShelf; ++b)
-    if (bandOn_[b].load(std::memory_order_relaxed)) chain.link(firstSectionOfBand(b));
+    if (bandOn_[b].load(std::memory_order_relaxed)) link(firstSectionOfBand(b));
   for (int c = 0; c < 2; ++c) {
     const int b = kCutSectionTypes[c];
     if (!bandOn_[b].load(std::memory_order_relaxed)) continue;
     const int type = cutType_[c].load(std::memory_order_relaxed);
-    if (type == 1) chain.link(firstSectionOfBand(b) + 2);
-    if (type == 0 || type == 1) chain.link(firstSectionOfBand(b));
+    if (type == 1) link(firstSectionOfBand(b) + 2);
+    if (type == 0 || type == 1) link(firstSectionOfBand(b));
   }
+  chain.count = count;
+  chain.key = key;
   const bool wide = wideVectors_.load(std::memory_order_relaxed);
   oversampler_.useWidth(wide ? widestOversampling() : Oversampler::Width::TwoLanes);
 }

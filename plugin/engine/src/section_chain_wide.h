@@ -639,12 +639,11 @@ bool keptHistoryFinite(const KeptRegisters& kept) {
   W sum = W{};
   for (int k = 0; k < (kept.count + W::kSections - 1) / W::kSections; ++k)
     sum = sum + ((q[k].xs[0] + q[k].xs[1]) + (q[k].ys[0] + q[k].ys[1]));
-  const W zero = sum - sum;
-  double lanes[2 * W::kSections];
+  const W zero = sum - sum;  // +0 in every finite lane
+  unsigned long long lanes[2 * W::kSections], any = 0;
   std::memcpy(lanes, &zero, sizeof lanes);
-  bool finite = true;
-  for (double x : lanes) finite = finite && x == 0.0;
-  return finite;
+  for (unsigned long long bits : lanes) any |= bits;
+  return any == 0;
 }
 
 // A whole run at rest: the carried outputs it starts from are never read (every section's first step
