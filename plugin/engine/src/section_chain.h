@@ -65,8 +65,16 @@ struct KeptRegisters {
   void (*giveBack)(KeptRegisters&) = nullptr;
   bool (*historyFinite)(const KeptRegisters&) = nullptr;
   Pair* lastOut = nullptr;
+  // While both sets and history are kept: the next whole run at rest (length >= count), on the
+  // registers alone, and the wide steps whose it is.
+  void (*run)(KeptRegisters&, double* pairs, int length) = nullptr;
+  const void* runBy = nullptr;
 
+  bool runs(const void* wide, const LaneSection<Pair>* of, int n) const {
+    return run && runBy == wide && packedBy && giveBack && sections == of && count == n;
+  }
   void takeBack() {
+    run = nullptr;
     if (!giveBack) return;
     void (*to)(KeptRegisters&) = giveBack;
     giveBack = nullptr;
@@ -515,6 +523,16 @@ template <class V>
 void runChain(LaneSection<V>* sections, int count, double* pairs, int length, int channel, V* lastOut,
               FullSteps wide = nullptr, KeptRegisters* kept = nullptr) {
   if (length <= 0 || count <= 0) return;
+  if constexpr (std::is_same_v<V, Pair>) {
+    // Kept registers are those of sections at rest (a section that glides again has them forgotten).
+    if (kept && kept->runs(reinterpret_cast<const void*>(wide), sections, count) && length >= count &&
+        length >= kShortestWideRun) {
+      kept->run(*kept, pairs, length);
+      if (length & 1)  // the history, realigned, is in the registers
+        for (int s = 0; s < count; ++s) finishRun(sections[s], length);
+      return;
+    }
+  }
   int resting = 0;
   for (int s = 0; s < count; ++s) resting += sections[s].resting ? 1 : 0;
   const StepKind kind = resting == count ? StepKind::Rest : resting == 0 ? StepKind::Glide : StepKind::Mixed;
@@ -529,7 +547,10 @@ void runChain(LaneSection<V>* sections, int count, double* pairs, int length, in
   }
   if constexpr (std::is_same_v<V, Pair>) {
     if (wideRun) {
-      if (kind == StepKind::Rest) runWideWave<RestStep>(wide, sections, count, pairs, length, lastOut, kind, kept);
+      if (kind == StepKind::Rest) {
+        runWideWave<RestStep>(wide, sections, count, pairs, length, lastOut, kind, kept);
+        if (kept) kept->runBy = reinterpret_cast<const void*>(wide);
+      }
       else if (kind == StepKind::Glide) runWideWave<GlideStep>(wide, sections, count, pairs, length, lastOut, kind, nullptr);
       else runWideWave<MixedStep>(wide, sections, count, pairs, length, lastOut, kind, nullptr);
       done = true;

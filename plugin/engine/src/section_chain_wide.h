@@ -646,6 +646,22 @@ bool keptHistoryFinite(const KeptRegisters& kept) {
   return any == 0;
 }
 
+// The next whole run at rest of the sections whose sets and history the registers keep.
+template <class W>
+void keptRun(KeptRegisters& kept, double* pairs, int length) {
+  const int registers = (kept.count + W::kSections - 1) / W::kSections;
+  LaneSection<W>* q = keptSections<W>(kept);
+  using Counts = std::make_integer_sequence<int, kMaxRegisters<W>>;
+  wideStepsWith<W, false>(q, registers, keptCarried<W>(kept), pairs, 0, length + kept.count - 1, kept.count - 1,
+                          length, Counts{});
+  if (length & 1) {
+    for (int k = 0; k < registers; ++k) {
+      swapRestSets(q[k]);
+      realignPackedHistory(q[k]);
+    }
+  }
+}
+
 // A whole run at rest: the carried outputs it starts from are never read (every section's first step
 // is its first sample). With `kept`, the registers stay packed for the next run at rest, and only
 // what is not kept yet is packed; otherwise the history goes back to the sections and carry.
@@ -667,6 +683,7 @@ void restingRun(LaneSection<Pair>* sections, int count, Pair* carry, double* pai
     historyKept = kept->giveBack != nullptr;
     kept->packedBy = nullptr;  // until the run is done
     kept->giveBack = nullptr;
+    kept->run = nullptr;
     q = keptSections<W>(*kept);
     carried = keptCarried<W>(*kept);
   }
@@ -702,6 +719,7 @@ void restingRun(LaneSection<Pair>* sections, int count, Pair* carry, double* pai
   kept->lastOut = carry;
   kept->giveBack = &giveBackHistory<W>;
   kept->historyFinite = &keptHistoryFinite<W>;
+  kept->run = &keptRun<W>;
 }
 
 // The entry point of each instruction set's file; count <= kMaxChainSections.
