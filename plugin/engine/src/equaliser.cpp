@@ -195,8 +195,8 @@ void Equaliser::setParameter(int index, float value) {
 
   switch (index) {
     case kPower: powerOn_ = switchOn(v); return;
-    case kLeft: left_ = switchOn(v); return;
-    case kRight: right_ = switchOn(v); return;
+    case kLeft: left_ = switchOn(v); replan(); return;
+    case kRight: right_ = switchOn(v); replan(); return;
     case kFat: return;  // takes effect at the next resume
     case kScale: return;
     case kLimSat: {
@@ -215,6 +215,7 @@ void Equaliser::setParameter(int index, float value) {
   if (index == bandSwitchIndex(band)) bandOn_[band] = bandSwitchOn(v);
   if (index == kLowCutType) cutType_[0] = bandSwitchOn(v);
   if (index == kHighCutType) cutType_[1] = bandSwitchOn(v);
+  if (isBandSwitchOrType(index)) replan();
   updateBand(band);
   if (isBandSwitchOrType(index)) request(kClearBandBit << band);
 }
@@ -481,8 +482,16 @@ template <bool Accumulate>
 Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
   refreshStageCoefficients();
   ChainLanes& chain = *chain_;
-  ChainPlan plan;
-  planChain(plan, buffers.inR != nullptr);
+  // Planned again only when what the plan reads has changed (replan) or the second input has.
+  const unsigned version = planVersion_.load(std::memory_order_acquire);
+  const bool second = buffers.inR != nullptr;
+  ChainPlan plan = chain;
+  if (version != plannedVersion_ || second != plannedSecond_) {
+    plan = ChainPlan{};
+    planChain(plan, second);
+    plannedVersion_ = version;
+    plannedSecond_ = second;
+  }
   const bool wide = wideVectors_.load(std::memory_order_relaxed);
   chain.wideSteps = wide ? widestFullSteps() : nullptr;
   chain.fused = wide && fusedKernels();

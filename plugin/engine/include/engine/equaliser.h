@@ -95,9 +95,15 @@ class Equaliser {
 
   // --- For tests and measurements ---
   // false runs every chain one channel at a time even where both channels could share vectors.
-  void setVectorPath(bool enabled) { vectorPath_.store(enabled, std::memory_order_relaxed); }
+  void setVectorPath(bool enabled) {
+    vectorPath_.store(enabled, std::memory_order_relaxed);
+    replan();
+  }
   // false keeps to the SSE2 kernels even where the processor has wider vectors (same bits either way).
-  void setWideVectors(bool enabled) { wideVectors_.store(enabled, std::memory_order_relaxed); }
+  void setWideVectors(bool enabled) {
+    wideVectors_.store(enabled, std::memory_order_relaxed);
+    replan();
+  }
   const FilterSection& section(int i) const { return bands_.section(i); }
   const OutputStage& outputStage() const { return stage_; }
 
@@ -132,6 +138,8 @@ class Equaliser {
   void updateAllBands();
   void publishBand(int band);
   void request(std::uint32_t bits) { pending_.fetch_or(bits, std::memory_order_release); }
+  // After a change to what planChain reads: channels, band switches and cut types, the vector paths.
+  void replan() { planVersion_.fetch_add(1, std::memory_order_release); }
   double storedRate() const;
 
   EngineHost& host_;
@@ -168,6 +176,9 @@ class Equaliser {
   // Audio thread only.
   std::unique_ptr<AudioSection[]> audio_;  // kSectionCount entries
   std::unique_ptr<ChainLanes> chain_;      // the lanes of the last block
+  std::atomic<unsigned> planVersion_{0};
+  unsigned plannedVersion_ = ~0u;  // of the plan the chain holds
+  bool plannedSecond_ = false;
   bool chainLoaded_ = false;               // false once anything but the chain has changed audio_
   std::uint32_t seenVersion_[kBandCount] = {};
   int activeStageMode_ = 0;
