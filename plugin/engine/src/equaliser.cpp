@@ -183,6 +183,7 @@ void Equaliser::publishBand(int band) {
     published_[i].step.store(bands_.section(i).step(), std::memory_order_relaxed);
   }
   version.store(v + 2, std::memory_order_release);
+  publishedCount_.fetch_add(1, std::memory_order_release);
 }
 
 void Equaliser::setParameter(int index, float value) {
@@ -360,8 +361,13 @@ void Equaliser::recordMeters(double peakL, double peakR) {
 }
 
 void Equaliser::refreshTargets() {
+  // Most blocks: no band has been published since every band was last seen whole.
+  const std::uint32_t published = publishedCount_.load(std::memory_order_acquire);
+  if (published == seenPublished_) return;
+  bool whole = true;
   for (int b = 0; b < kBandCount; ++b) {
     const std::uint32_t before = bandVersion_[b].load(std::memory_order_acquire);
+    if (before & 1u) whole = false;
     if (before == seenVersion_[b] || (before & 1u)) continue;
     const int first = firstSectionOfBand(b), count = sectionCountOfBand(b);
     double target[4][5], step[4];
@@ -370,7 +376,10 @@ void Equaliser::refreshTargets() {
       step[k] = published_[first + k].step.load(std::memory_order_relaxed);
     }
     std::atomic_thread_fence(std::memory_order_acquire);
-    if (bandVersion_[b].load(std::memory_order_relaxed) != before) continue;  // torn: next block
+    if (bandVersion_[b].load(std::memory_order_relaxed) != before) {  // torn: next block
+      whole = false;
+      continue;
+    }
     seenVersion_[b] = before;
     syncChainState();
     for (int k = 0; k < count; ++k) {
@@ -382,6 +391,7 @@ void Equaliser::refreshTargets() {
     }
     chainLoaded_ = false;
   }
+  if (whole) seenPublished_ = published;
 }
 
 void Equaliser::clearProcessingState() {

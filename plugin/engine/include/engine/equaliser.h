@@ -172,6 +172,7 @@ class Equaliser {
   };
   Published published_[kSectionCount];
   std::atomic<std::uint32_t> bandVersion_[kBandCount];
+  std::atomic<std::uint32_t> publishedCount_{0};  // bands published whole, counted after each
 
   // Audio thread only.
   std::unique_ptr<AudioSection[]> audio_;  // kSectionCount entries
@@ -181,6 +182,7 @@ class Equaliser {
   bool plannedSecond_ = false;
   bool chainLoaded_ = false;               // false once anything but the chain has changed audio_
   std::uint32_t seenVersion_[kBandCount] = {};
+  std::uint32_t seenPublished_ = 0;                // the count when every band was last seen whole
   int activeStageMode_ = 0;
   double coefficientRate_ = -1.0, coefficientStoredRate_ = -1.0;
   StageCoefficients stageCoefficients_{};
