@@ -65,8 +65,8 @@ struct KeptRegisters {
   void (*giveBack)(KeptRegisters&) = nullptr;
   bool (*historyFinite)(const KeptRegisters&) = nullptr;
   Pair* lastOut = nullptr;
-  // While both sets and history are kept: the next whole run at rest (length >= count), on the
-  // registers alone, and the wide steps whose it is.
+  // While both sets and history are kept: the next whole run at rest (length >= count) on the
+  // registers alone, and the wide steps it belongs to.
   void (*run)(KeptRegisters&, double* pairs, int length) = nullptr;
   const void* runBy = nullptr;
 
