@@ -258,15 +258,20 @@ TEST(Equaliser, WideVectorsMatchSse2BitForBit) {
   }
 }
 
-// Small blocks of both parities while bands glide and come to rest: the wide steps keep their packed
-// resting sets from block to block, and must take the new ones as each glide ends.
-TEST(Equaliser, WideVectorsMatchSse2ThroughGlidesComingToRest) {
-  Rig wide, narrow;
+// Every band on in both; the second keeps to the SSE2 kernels.
+void startWideAndNarrow(Rig& wide, Rig& narrow) {
   narrow.eq.setWideVectors(false);
   for (Rig* r : {&wide, &narrow}) {
     allBandsOn(*r);
     r->restart();
   }
+}
+
+// Small blocks of both parities while bands glide and come to rest: the wide steps keep their
+// registers from block to block, and must take the new resting sets as each glide ends.
+TEST(Equaliser, WideVectorsMatchSse2ThroughGlidesComingToRest) {
+  Rig wide, narrow;
+  startWideAndNarrow(wide, narrow);
   const Stereo in = test::noise(90000, 0.8);  // about twice as long as a glide
   const struct {
     int index;
@@ -287,11 +292,7 @@ TEST(Equaliser, WideVectorsMatchSse2ThroughGlidesComingToRest) {
 // between blocks must never show.
 TEST(Equaliser, WideVectorsMatchSse2UnderRandomAutomation) {
   Rig wide, narrow;
-  narrow.eq.setWideVectors(false);
-  for (Rig* r : {&wide, &narrow}) {
-    allBandsOn(*r);
-    r->restart();
-  }
+  startWideAndNarrow(wide, narrow);
   std::mt19937 rng(5);
   std::uniform_int_distribution<int> parameter(0, kParameterCount - 1), block(1, 700), chance(0, 9);
   std::uniform_real_distribution<double> value(0.0, 1.0);
