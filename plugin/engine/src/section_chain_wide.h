@@ -31,9 +31,6 @@ template <class W>
 
 // In step t section j of register k works on sample t - kSections * k - j: the register's parity is
 // that of t, and the odd sections keep their parity slots and resting sets swapped.
-// `phase` is the parity of each section's first sample here: a resting section inside a gliding
-// register computes its glide, started from where its two-value cycle stands at that sample.
-// `resting`: every section is at rest, and only what the resting steps read is packed.
 template <class W>
 void packHistory(LaneSection<W>& q, const LaneSection<Pair>* const* s) {
   forEachIndex(std::make_integer_sequence<int, W::kSections>{}, [&](auto j) __attribute__((always_inline)) {
@@ -71,13 +68,14 @@ void swapRestSets(LaneSection<W>& q) {
   std::swap(q.termEven, q.termOdd);
 }
 
+// Everything a run with a gliding section reads. `phase` is the parity of each section's first sample
+// here: a resting section inside a gliding register computes its glide, started from where its
+// two-value cycle stands at that sample.
 template <class W>
-void pack(LaneSection<W>& q, const LaneSection<Pair>* const* s, const int* phase, bool resting) {
-  using Lanes = std::make_integer_sequence<int, W::kSections>;
+void pack(LaneSection<W>& q, const LaneSection<Pair>* const* s, const int* phase) {
   packHistory(q, s);
   packRestSets(q, s);
-  if (resting) return;
-  forEachIndex(Lanes{}, [&](auto j) __attribute__((always_inline)) {
+  forEachIndex(std::make_integer_sequence<int, W::kSections>{}, [&](auto j) __attribute__((always_inline)) {
     const LaneSection<Pair>& x = *s[j];
     constexpr bool odd = (j & 1) != 0;
     const bool fromCycle = x.resting && phase[j];
@@ -646,6 +644,16 @@ bool keptHistoryFinite(const KeptRegisters& kept) {
   return any == 0;
 }
 
+// After a run of odd length the kept registers are swapped and realigned as the sections' are.
+template <class W>
+void keptRunDone(LaneSection<W>* q, int registers, int length) {
+  if (length % 2 == 0) return;
+  for (int k = 0; k < registers; ++k) {
+    swapRestSets(q[k]);
+    realignPackedHistory(q[k]);
+  }
+}
+
 // The next whole run at rest of the sections whose sets and history the registers keep.
 template <class W>
 void keptRun(KeptRegisters& kept, double* pairs, int length) {
@@ -654,12 +662,7 @@ void keptRun(KeptRegisters& kept, double* pairs, int length) {
   using Counts = std::make_integer_sequence<int, kMaxRegisters<W>>;
   wideStepsWith<W, false>(q, registers, keptCarried<W>(kept), pairs, 0, length + kept.count - 1, kept.count - 1,
                           length, Counts{});
-  if (length & 1) {
-    for (int k = 0; k < registers; ++k) {
-      swapRestSets(q[k]);
-      realignPackedHistory(q[k]);
-    }
-  }
+  keptRunDone(q, registers, length);
 }
 
 // A whole run at rest: the carried outputs it starts from are never read (every section's first step
@@ -707,12 +710,7 @@ void restingRun(LaneSection<Pair>* sections, int count, Pair* carry, double* pai
     }
     return;
   }
-  if (length & 1) {
-    for (int k = 0; k < registers; ++k) {
-      swapRestSets(q[k]);
-      realignPackedHistory(q[k]);
-    }
-  }
+  keptRunDone(q, registers, length);
   kept->packedBy = self;
   kept->sections = sections;
   kept->count = count;
@@ -748,7 +746,7 @@ void fullSteps(LaneSection<Pair>* sections, int count, Pair* carry, double* pair
       phase[j] = from > s ? (from - s) & 1 : 0;  // a section starts on sample 0 at step s
       outs[j] = s < count ? carry[s].v : _mm_setzero_pd();
     }
-    pack(q[k], lanes, phase, false);
+    pack(q[k], lanes, phase);
     carried[k] = W::gather(outs);
   }
   const int last = count - 1;
