@@ -694,7 +694,12 @@ void restingRun(LaneSection<Pair>* sections, int count, Pair* carry, double* pai
     for (int k = 0; k < registers; ++k) {
       const LaneSection<Pair>* lanes[n];
       for (int j = 0; j < n; ++j) lanes[j] = n * k + j < count ? &sections[n * k + j] : &kEmptyLane;
-      if (!historyKept) packHistory(q[k], lanes);
+      if (!historyKept) {
+        packHistory(q[k], lanes);
+        // No section reads its carried output, but the lanes past the last section take theirs as
+        // input: zero keeps them at zero, where the history's check reads them.
+        carried[k] = W{};
+      }
       if (!setsKept) packRestSets(q[k], lanes);
     }
   }

@@ -160,6 +160,9 @@ TEST_P(WideChain, MatchesTheTwoLaneCascadeBitForBit) {
       // Runs shorter than the chain, odd and even, one after another on the same sections; the wide
       // ones keep their registers from run to run, and give them back to be compared after each.
       KeptRegisters keptB, keptC;
+      // Whatever the memory held before (here: not a number), the kept history is that of the sections.
+      std::memset(keptB.carried, 0xff, sizeof keptB.carried);
+      std::memset(keptC.carried, 0xff, sizeof keptC.carried);
       Pair lastA[9], lastB[9], lastC[9];
       for (int length : {1, count - 1, count, count + 1, 2, 255, 256, 3, 128}) {
         if (length <= 0) continue;
@@ -173,6 +176,11 @@ TEST_P(WideChain, MatchesTheTwoLaneCascadeBitForBit) {
             << "count " << count << " mix " << mix << " length " << length;
         ASSERT_EQ(std::memcmp(a.data(), c.data(), sizeof(double) * a.size()), 0)
             << "fused, count " << count << " mix " << mix << " length " << length;
+        for (const KeptRegisters* kept : {&keptB, &keptC}) {
+          if (kept->giveBack) {
+            ASSERT_TRUE(kept->historyFinite(*kept)) << "count " << count << " length " << length;
+          }
+        }
         if (length == 256) continue;  // the next run goes on from the registers kept
         keptB.takeBack();
         keptC.takeBack();
