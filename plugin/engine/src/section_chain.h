@@ -71,7 +71,7 @@ struct KeptRegisters {
   const void* runBy = nullptr;
 
   bool runs(const void* wide, const LaneSection<Pair>* of, int n) const {
-    return run && runBy == wide && packedBy && giveBack && sections == of && count == n;
+    return run && runBy == wide && sections == of && count == n;  // run: both are kept
   }
   void takeBack() {
     run = nullptr;
@@ -550,9 +550,11 @@ void runChain(LaneSection<V>* sections, int count, double* pairs, int length, in
       if (kind == StepKind::Rest) {
         runWideWave<RestStep>(wide, sections, count, pairs, length, lastOut, kind, kept);
         if (kept) kept->runBy = reinterpret_cast<const void*>(wide);
+      } else if (kind == StepKind::Glide) {
+        runWideWave<GlideStep>(wide, sections, count, pairs, length, lastOut, kind, nullptr);
+      } else {
+        runWideWave<MixedStep>(wide, sections, count, pairs, length, lastOut, kind, nullptr);
       }
-      else if (kind == StepKind::Glide) runWideWave<GlideStep>(wide, sections, count, pairs, length, lastOut, kind, nullptr);
-      else runWideWave<MixedStep>(wide, sections, count, pairs, length, lastOut, kind, nullptr);
       done = true;
     }
   }

@@ -615,18 +615,22 @@ W* keptCarried(KeptRegisters& kept) {
   return reinterpret_cast<W*>(kept.carried);
 }
 
+// The registers' state back to the `count` sections they hold, and their latest outputs to carry.
 template <class W>
-void giveBackHistory(KeptRegisters& kept) {
+void giveBackRegisters(const LaneSection<W>* q, const W* carried, LaneSection<Pair>* sections, int count, Pair* carry) {
   constexpr int n = W::kSections;
-  const LaneSection<W>* q = keptSections<W>(kept);
-  const W* carried = keptCarried<W>(kept);
-  for (int k = 0; k < (kept.count + n - 1) / n; ++k) {
+  for (int k = 0; k < (count + n - 1) / n; ++k) {
     LaneSection<Pair>* group[n];
-    for (int j = 0; j < n; ++j) group[j] = n * k + j < kept.count ? &kept.sections[n * k + j] : nullptr;
+    for (int j = 0; j < n; ++j) group[j] = n * k + j < count ? &sections[n * k + j] : nullptr;
     unpack(q[k], group);
     for (int j = 0; j < n; ++j)
-      if (n * k + j < kept.count) kept.lastOut[n * k + j].v = W::lane(carried[k], j);
+      if (n * k + j < count) carry[n * k + j].v = W::lane(carried[k], j);
   }
+}
+
+template <class W>
+void giveBackHistory(KeptRegisters& kept) {
+  giveBackRegisters(keptSections<W>(kept), keptCarried<W>(kept), kept.sections, kept.count, kept.lastOut);
 }
 
 // Each lane's sum of its section's history, finite or not (x - x is 0 only for a finite x); lanes
@@ -706,13 +710,7 @@ void restingRun(LaneSection<Pair>* sections, int count, Pair* carry, double* pai
   using Counts = std::make_integer_sequence<int, kMaxRegisters<W>>;
   wideStepsWith<W, false>(q, registers, carried, pairs, 0, length + count - 1, count - 1, length, Counts{});
   if (!kept) {
-    for (int k = 0; k < registers; ++k) {
-      LaneSection<Pair>* group[n];
-      for (int j = 0; j < n; ++j) group[j] = n * k + j < count ? &sections[n * k + j] : nullptr;
-      unpack(q[k], group);
-      for (int j = 0; j < n; ++j)
-        if (n * k + j < count) carry[n * k + j].v = W::lane(carried[k], j);
-    }
+    giveBackRegisters(q, carried, sections, count, carry);
     return;
   }
   keptRunDone(q, registers, length);
@@ -739,14 +737,12 @@ void fullSteps(LaneSection<Pair>* sections, int count, Pair* carry, double* pair
   const int registers = (count + n - 1) / n;
   LaneSection<W> q[kMaxRegisters<W>];
   W carried[kMaxRegisters<W>];
-  LaneSection<Pair>* group[kMaxRegisters<W>][n];
   for (int k = 0; k < registers; ++k) {
     int phase[n];
     __m128d outs[n];
     const LaneSection<Pair>* lanes[n];
     for (int j = 0; j < n; ++j) {
       const int s = n * k + j;
-      group[k][j] = s < count ? &sections[s] : nullptr;
       lanes[j] = s < count ? &sections[s] : &kEmptyLane;
       phase[j] = from > s ? (from - s) & 1 : 0;  // a section starts on sample 0 at step s
       outs[j] = s < count ? carry[s].v : _mm_setzero_pd();
@@ -757,11 +753,7 @@ void fullSteps(LaneSection<Pair>* sections, int count, Pair* carry, double* pair
   const int last = count - 1;
   using Counts = std::make_integer_sequence<int, kMaxRegisters<W>>;
   wideStepsWith<W, true>(q, registers, carried, pairs, from, to, last, length, Counts{});
-  for (int k = 0; k < registers; ++k) {
-    unpack(q[k], group[k]);
-    for (int j = 0; j < n; ++j)
-      if (n * k + j < count) carry[n * k + j].v = W::lane(carried[k], j);
-  }
+  giveBackRegisters(q, carried, sections, count, carry);
 }
 
 }  // namespace wide
