@@ -63,14 +63,14 @@ double fastestNsPerFrame(int repetitions, int blocks, Body body) {
 
 // The engine of the figures, all seven bands on, settled on noise; `check` receives a hash of the
 // output of a fixed run (the same bits in every build and at every vector width).
-double timeEngine(bool fat, bool wide, int repetitions, std::uint64_t* check = nullptr) {
+double timeEngine(bool fat, bool wide, int repetitions, std::uint64_t* check = nullptr, bool bands = true) {
   TimingHost host;
   auto eq = std::make_unique<Equaliser>(host);
   host.engine = eq.get();
   eq->setWideVectors(wide);
   auto set = [&](int index, double v) { eq->setParameter(index, static_cast<float>(v)); };
   set(kFat, fat ? 1.0 : 0.0);
-  for (int b = 0; b < kBandCount; ++b) set(bandSwitchIndex(b), 1.0);
+  for (int b = 0; b < kBandCount; ++b) set(bandSwitchIndex(b), bands ? 1.0 : 0.0);
   set(kLowCutType, 1.0);
   set(kHighCutType, 1.0);
   set(kLowCutFreq, 0.3);
@@ -182,6 +182,8 @@ int main(int argc, char** argv) {
                   static_cast<unsigned long long>(check));
     }
   }
+  if (cpuHasAvx2() && cpuHasFma())
+    std::printf("engine, every band off, FAT off, widest vectors: %.2f\n", timeEngine(false, true, repetitions, nullptr, false));
   std::printf("oversampler alone, reference (no FMA): %.2f\n", timeOversampler(Oversampler::Width::TwoLanes, repetitions));
   if (cpuHasAvx() && cpuHasFma())
     std::printf("oversampler alone, AVX and FMA:       %.2f\n", timeOversampler(Oversampler::Width::FourLanes, repetitions));

@@ -44,14 +44,13 @@ bool fusedKernels() {
 // The cascade's wide full steps, or none (the two-lane path), by measurement at block 512. Where
 // 512-bit instructions keep the clock, the AVX-512F steps are the fastest in both builds (a third
 // faster than AVX2 in the 64-bit one). Elsewhere AVX-512F is not taken, as it slows the core's clock
-// for every plug-in on it; the AVX2 steps serve x86_64, and on 32-bit x86 (eight vector registers)
-// the two-lane chain, which was a third faster there than the AVX2 steps on a processor that splits
-// 256-bit instructions in two.
+// for every plug-in on it, and the AVX2 steps serve both builds: on 32-bit x86 too they take half the
+// two-lane chain's time, keeping their older history in memory.
 FullSteps widestFullSteps() {
   static const FullSteps widest = [] {
     if (!fusedKernels()) return FullSteps{};
     if (cpuRunsAvx512AtFullClock()) return &fullStepsAvx512;
-    return sizeof(void*) == 8 ? &fullStepsAvx2 : FullSteps{};
+    return &fullStepsAvx2;
   }();
   return widest;
 }
