@@ -78,7 +78,7 @@ void runEngine(benchmark::State& state, Setup setup, bool fat, int mode, bool si
                Moving moving = Moving::Nothing, bool wide = true) {
   const int block = static_cast<int>(state.range(0));
   auto engine = std::make_unique<Engine>();
-  engine->eq.setWideVectors(wide);
+  engine->eq.setVectors(wide ? Equaliser::Vectors::Widest : Equaliser::Vectors::Sse2);
   configure(*engine, setup, fat, mode);
   const size_t span = 8192;
   std::vector<float> inL = noise(span, silenceAfterBurst ? 1.0 : 0.5, 1), inR = noise(span, silenceAfterBurst ? 1.0 : 0.5, 2);

@@ -1,8 +1,8 @@
 // A small timing host for builds without Google Benchmark (the Windows DLL's engine under Wine): the
-// engine with all seven bands on at 44100 Hz, block 512, oversampling off and on, on SSE2 and on the
-// widest vectors here, and the nine-section stereo cascade alone at each vector width this processor
-// has and gliding, and the oversampler alone at each width. Output hashes show whether two builds give the same
-// bits. Fastest of several repetitions, in nanoseconds per stereo frame. Run by hand; the same source
+// engine with all seven bands on at 44100 Hz, block 512, oversampling off and on, on SSE2, on AVX2
+// and on the widest vectors here, and with every band off; the nine-section stereo cascade alone at
+// each vector width this processor has, at rest and gliding; and the oversampler alone at each width.
+// Output hashes show whether two builds give the same bits. Fastest of several repetitions, in nanoseconds per stereo frame. Run by hand; the same source
 // builds natively for the side-by-side.
 //   engine_timing [repetitions]
 
@@ -63,11 +63,12 @@ double fastestNsPerFrame(int repetitions, int blocks, Body body) {
 
 // The engine of the figures, all seven bands on, settled on noise; `check` receives a hash of the
 // output of a fixed run (the same bits in every build and at every vector width).
-double timeEngine(bool fat, bool wide, int repetitions, std::uint64_t* check = nullptr, bool bands = true) {
+double timeEngine(bool fat, Equaliser::Vectors vectors, int repetitions, std::uint64_t* check = nullptr,
+                  bool bands = true) {
   TimingHost host;
   auto eq = std::make_unique<Equaliser>(host);
   host.engine = eq.get();
-  eq->setWideVectors(wide);
+  eq->setVectors(vectors);
   auto set = [&](int index, double v) { eq->setParameter(index, static_cast<float>(v)); };
   set(kFat, fat ? 1.0 : 0.0);
   for (int b = 0; b < kBandCount; ++b) set(bandSwitchIndex(b), bands ? 1.0 : 0.0);
@@ -171,19 +172,24 @@ int main(int argc, char** argv) {
               static_cast<int>(8 * sizeof(void*)), cpuHasAvx2() ? "yes" : "no", cpuHasAvx512() ? "yes" : "no", kBlock,
               repetitions);
   std::printf("oversampling kernel hash %016llx\n", static_cast<unsigned long long>(kernelHash()));
+  using Vectors = Equaliser::Vectors;
   for (bool fat : {false, true}) {
     std::uint64_t check = 0;
-    const double ns = timeEngine(fat, false, repetitions, &check);
+    const double ns = timeEngine(fat, Vectors::Sse2, repetitions, &check);
     std::printf("engine, all seven bands, FAT %s, SSE2:           %.2f (output hash %016llx)\n", fat ? "on " : "off", ns,
                 static_cast<unsigned long long>(check));
     if (cpuHasAvx2() && cpuHasFma()) {
-      const double wide = timeEngine(fat, true, repetitions, &check);
-      std::printf("engine, all seven bands, FAT %s, widest vectors: %.2f (output hash %016llx)\n", fat ? "on " : "off", wide,
-                  static_cast<unsigned long long>(check));
+      // AVX2 is what processors without AVX-512 at full clock run.
+      for (Vectors v : {Vectors::Avx2, Vectors::Widest}) {
+        const double wide = timeEngine(fat, v, repetitions, &check);
+        std::printf("engine, all seven bands, FAT %s, %s %.2f (output hash %016llx)\n", fat ? "on " : "off",
+                    v == Vectors::Avx2 ? "AVX2 and FMA:  " : "widest vectors:", wide, static_cast<unsigned long long>(check));
+      }
     }
   }
   if (cpuHasAvx2() && cpuHasFma())
-    std::printf("engine, every band off, FAT off, widest vectors: %.2f\n", timeEngine(false, true, repetitions, nullptr, false));
+    std::printf("engine, every band off, FAT off, widest vectors: %.2f\n",
+                timeEngine(false, Vectors::Widest, repetitions, nullptr, false));
   std::printf("oversampler alone, reference (no FMA): %.2f\n", timeOversampler(Oversampler::Width::TwoLanes, repetitions));
   if (cpuHasAvx() && cpuHasFma())
     std::printf("oversampler alone, AVX and FMA:       %.2f\n", timeOversampler(Oversampler::Width::FourLanes, repetitions));

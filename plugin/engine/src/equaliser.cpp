@@ -468,7 +468,7 @@ void Equaliser::processBlock(const float* const* inputs, float* const* outputs, 
   refreshTargets();
   if (frames < 0) frames = 0;
   const bool second = secondInputConnected();
-  const bool avx2 = wideVectors_.load(std::memory_order_relaxed) && cpuHasAvx2();
+  const bool avx2 = vectors_.load(std::memory_order_relaxed) != Vectors::Sse2 && cpuHasAvx2();
   const BlockBuffers buffers{inputs[0], second ? inputs[1] : nullptr, outputs[0], outputs[1], avx2};
   const Pair peak =
       powerOn() ? processPowered<Accumulate>(buffers, frames) : passThrough<Accumulate>(buffers, frames);
@@ -501,9 +501,11 @@ Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
     plannedVersion_ = version;
     plannedSecond_ = second;
   }
-  const bool wide = wideVectors_.load(std::memory_order_relaxed);
-  chain.wideSteps = wide ? widestFullSteps() : nullptr;
-  chain.fused = wide && fusedKernels();
+  const Vectors vectors = vectors_.load(std::memory_order_relaxed);
+  chain.wideSteps = vectors == Vectors::Widest ? widestFullSteps()
+                    : vectors == Vectors::Avx2 && fusedKernels() ? &fullStepsAvx2
+                                                                 : nullptr;
+  chain.fused = vectors != Vectors::Sse2 && fusedKernels();
   if (!chainLoaded_ || !(plan == static_cast<const ChainPlan&>(chain))) {
     syncChainState();  // the old plan's lanes, before the sections are read again
     static_cast<ChainPlan&>(chain) = plan;
@@ -587,8 +589,10 @@ void Equaliser::planChain(ChainPlan& chain, bool second) {
   }
   chain.count = count;
   chain.key = key;
-  const bool wide = wideVectors_.load(std::memory_order_relaxed);
-  oversampler_.useWidth(wide ? widestOversampling() : Oversampler::Width::TwoLanes);
+  const Vectors vectors = vectors_.load(std::memory_order_relaxed);
+  oversampler_.useWidth(vectors == Vectors::Widest ? widestOversampling()
+                        : vectors == Vectors::Avx2 ? Oversampler::Width::FourLanes
+                                                   : Oversampler::Width::TwoLanes);
 }
 
 namespace {

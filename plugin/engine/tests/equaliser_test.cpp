@@ -13,6 +13,7 @@ namespace {
 
 using test::Rig;
 using test::Stereo;
+using Vectors = Equaliser::Vectors;
 
 bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
@@ -224,9 +225,18 @@ TEST(Equaliser, VectorPathMatchesScalarPathBitForBit) {
   }
 }
 
-// The wide kernels and conversions against the SSE2 ones: output, accumulation onto what the host
-// left in the buffers, a missing second input, odd block lengths and the meters' peaks.
-TEST(Equaliser, WideVectorsMatchSse2BitForBit) {
+// Each wide choice the engine makes against the SSE2 kernels: AVX2, which processors run where
+// 512-bit instructions would slow the clock, and the widest (the same as AVX2 without AVX-512).
+class WideVectors : public testing::TestWithParam<Vectors> {};
+
+INSTANTIATE_TEST_SUITE_P(Engine, WideVectors, testing::Values(Vectors::Avx2, Vectors::Widest),
+                         [](const testing::TestParamInfo<Vectors>& p) {
+                           return std::string(p.param == Vectors::Avx2 ? "Avx2" : "Widest");
+                         });
+
+// Output, accumulation onto what the host left in the buffers, a missing second input, odd block
+// lengths and the meters' peaks.
+TEST_P(WideVectors, MatchSse2BitForBit) {
   struct Case {
     const char* name;
     double fat;
@@ -240,7 +250,8 @@ TEST(Equaliser, WideVectorsMatchSse2BitForBit) {
   };
   for (const Case& c : cases) {
     Rig wide, narrow;
-    narrow.eq.setWideVectors(false);
+    wide.eq.setVectors(GetParam());
+    narrow.eq.setVectors(Vectors::Sse2);
     for (Rig* r : {&wide, &narrow}) {
       r->host.connected = c.connected;
       allBandsOn(*r);
@@ -258,9 +269,10 @@ TEST(Equaliser, WideVectorsMatchSse2BitForBit) {
   }
 }
 
-// Every band on in both; the second keeps to the SSE2 kernels.
-void startWideAndNarrow(Rig& wide, Rig& narrow) {
-  narrow.eq.setWideVectors(false);
+// Every band on in both; the first runs `vectors`, the second keeps to the SSE2 kernels.
+void startWideAndNarrow(Rig& wide, Rig& narrow, Vectors vectors) {
+  wide.eq.setVectors(vectors);
+  narrow.eq.setVectors(Vectors::Sse2);
   for (Rig* r : {&wide, &narrow}) {
     allBandsOn(*r);
     r->restart();
@@ -269,9 +281,9 @@ void startWideAndNarrow(Rig& wide, Rig& narrow) {
 
 // Small blocks of both parities while bands glide and come to rest: the wide steps keep their
 // registers from block to block, and must take the new resting sets as each glide ends.
-TEST(Equaliser, WideVectorsMatchSse2ThroughGlidesComingToRest) {
+TEST_P(WideVectors, MatchSse2ThroughGlidesComingToRest) {
   Rig wide, narrow;
-  startWideAndNarrow(wide, narrow);
+  startWideAndNarrow(wide, narrow, GetParam());
   const Stereo in = test::noise(90000, 0.8);  // about twice as long as a glide
   const struct {
     int index;
@@ -290,9 +302,9 @@ TEST(Equaliser, WideVectorsMatchSse2ThroughGlidesComingToRest) {
 // Random automation of every parameter but ResetAll, at random block lengths, now and then with
 // the wide kernels switched off and on again in one of the two: the registers the wide steps keep
 // between blocks must never show.
-TEST(Equaliser, WideVectorsMatchSse2UnderRandomAutomation) {
+TEST_P(WideVectors, MatchSse2UnderRandomAutomation) {
   Rig wide, narrow;
-  startWideAndNarrow(wide, narrow);
+  startWideAndNarrow(wide, narrow, GetParam());
   std::mt19937 rng(5);
   std::uniform_int_distribution<int> parameter(0, kParameterCount - 1), block(1, 700), chance(0, 9);
   std::uniform_real_distribution<double> value(0.0, 1.0);
@@ -305,10 +317,10 @@ TEST(Equaliser, WideVectorsMatchSse2UnderRandomAutomation) {
       const double v = value(rng);
       for (Rig* r : {&wide, &narrow}) r->set(index, v);
     }
-    if (chance(rng) == 0) wide.eq.setWideVectors(false);
+    if (chance(rng) == 0) wide.eq.setVectors(Vectors::Sse2);
     const int n = block(rng);
     const Stereo a = test::run(wide.eq, in, n), b = test::run(narrow.eq, in, n);
-    wide.eq.setWideVectors(true);
+    wide.eq.setVectors(GetParam());
     ASSERT_TRUE(sameBits(a.left, b.left) && sameBits(a.right, b.right)) << "round " << round << " block " << n;
   }
 }
@@ -369,13 +381,14 @@ TEST(Equaliser, HighCutRedesignRestartsTheOffsetOverTheCarriedState) {
   EXPECT_TRUE(sameBits(a.left, b.left) && sameBits(a.right, b.right));
 }
 
-TEST(Equaliser, RecoversFromNonFiniteInput) {
+TEST_P(WideVectors, RecoverFromNonFiniteInput) {
   const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
   for (double fat : {0.0, 1.0}) {
     for (double mode : {0.0, 0.125, 0.25, 0.625}) {
       for (float x : bad) {
         for (bool together : {true, false}) {  // both channels in one lane, or each on its own
           Rig rig;
+          rig.eq.setVectors(GetParam());
           rig.eq.setVectorPath(together);
           allBandsOn(rig);
           rig.set(kLimSat, mode);

@@ -99,9 +99,11 @@ class Equaliser {
     vectorPath_.store(enabled, std::memory_order_relaxed);
     replan();
   }
-  // false keeps to the SSE2 kernels even where the processor has wider vectors (same bits either way).
-  void setWideVectors(bool enabled) {
-    wideVectors_.store(enabled, std::memory_order_relaxed);
+  // The kernels and conversions to run: the SSE2 ones, those of AVX2 and FMA where the processor has
+  // them, or the widest it runs best (the default). The same bits in every case.
+  enum class Vectors { Sse2, Avx2, Widest };
+  void setVectors(Vectors vectors) {
+    vectors_.store(vectors, std::memory_order_relaxed);
     replan();
   }
   const FilterSection& section(int i) const { return bands_.section(i); }
@@ -160,7 +162,7 @@ class Equaliser {
   std::atomic<double> internalRate_{44100.0};
   std::atomic<int> lookahead_{32};
   std::atomic<bool> vectorPath_{true};
-  std::atomic<bool> wideVectors_{true};
+  std::atomic<Vectors> vectors_{Vectors::Widest};
   std::atomic<std::uint32_t> pending_{0};
   std::atomic<int> peakHoldBlocks_{100};
   std::atomic<std::uint32_t> meterRestarts_{0};
