@@ -69,7 +69,7 @@ void oversampleAvx(const double* lines, int first, const double* evenTaps, doubl
 #else
 
 namespace lindrel {
-void oversampleAvx(const double*, const double*, double, int, double*) {}
+void oversampleAvx(const double*, int, const double*, double, int, double*) {}
 }  // namespace lindrel
 
 #endif
