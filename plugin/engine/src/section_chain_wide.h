@@ -305,18 +305,21 @@ template <class W, int R, int L, int Last, int LP, int... D>
    ...);
 }
 
-// At rest where kOlderHistoryInMemory: each register's step also starts the next one on the terms of
-// its older samples (the first three fused steps of sectionOutput, in its order), so only the latest
+// Where kOlderHistoryInMemory: each register's step also starts the next one on the terms of its
+// older samples (the first three fused steps of sectionOutput, in its order), so only the latest
 // output and that partial sum of each register are held from step to step (on 32-bit x86, six of the
 // eight vector registers).
 // The inputs go through the older history in memory (`mem`), read one step after they are stored.
 // For steps after the first full one, where every lane's carried output is its latest output.
-template <class W, int R, int K, int P>
+// sets(q, u, k, p) gives register k's coefficients for step u, of parity p.
+template <class W, int R, int K, int P, class Sets>
 [[gnu::always_inline]] inline void aheadRegisterStep(const LaneSection<W>* q, W* carry, W* acc,
-                                                     OlderHistory<W, R>* mem, const double* pairs, int t) {
+                                                     OlderHistory<W, R>* mem, const double* pairs, int t, Sets sets) {
   const LaneSection<W>& l = q[K];
-  const W* now = P ? l.restOdd : l.restEven;
-  const W* next = P ? l.restEven : l.restOdd;
+  using Now = std::integral_constant<int, P>;
+  using Next = std::integral_constant<int, P ^ 1>;
+  const W* now = sets(q, t, std::integral_constant<int, K>{}, Now{});
+  const W* next = sets(q, t + 1, std::integral_constant<int, K>{}, Next{});
   W ahead = mulAdd(next[2], mem->xs[K][P ^ 1], P ? l.termEven : l.termOdd);
   ahead = negMulAdd(next[4], carry[K], ahead);
   W x;
@@ -329,17 +332,17 @@ template <class W, int R, int K, int P>
   carry[K] = y;
 }
 
-// Steps t to full - 1 at rest, the older history in r.older.
-template <class W, int R, int L>
+// Steps t to full - 1, the older history in r.older.
+template <class W, int R, int L, class Sets>
 [[gnu::always_inline]] inline void aheadSteps(const LaneSection<W>* q, RunningState<W, R>& r, double* pairs, int t,
-                                              int full, int last) {
+                                              int full, int last, Sets sets) {
   using Order = std::make_integer_sequence<int, R>;
   OlderHistory<W, R>* mem = r.older;
   W carry[R], acc[R];
   auto start = [&](auto p) __attribute__((always_inline)) {
     forEachIndex(Order{}, [&](auto k) __attribute__((always_inline)) {
       const LaneSection<W>& l = q[k];
-      const W* c = p ? l.restOdd : l.restEven;
+      const W* c = sets(q, t, k, p);
       carry[k] = r.carry[k];
       acc[k] = mulAdd(c[1], mem->xs[k][p ^ 1],
                       negMulAdd(c[4], mem->ys[k][p], mulAdd(c[2], mem->xs[k][p], p ? l.termOdd : l.termEven)));
@@ -350,12 +353,20 @@ template <class W, int R, int L>
   stepsByParity(t, full, [&](int u, auto p) __attribute__((always_inline)) {
     __asm__ volatile("" : "+r"(mem), "+r"(q));  // the history and the constants stay in memory
     forEachIndex(Order{}, [&](auto i) __attribute__((always_inline)) {
-      aheadRegisterStep<W, R, R - 1 - i, p>(q, carry, acc, mem, pairs, u);
+      aheadRegisterStep<W, R, R - 1 - i, p>(q, carry, acc, mem, pairs, u, sets);
     });
     _mm_storeu_pd(pairs + 2 * (u - last), W::lane(carry[R - 1], L));
   });
   forEachIndex(Order{}, [&](auto k) { r.carry[k] = carry[k]; });
 }
+
+// The resting sets, by parity.
+struct RestingSets {
+  template <class W, class K, class P>
+  [[gnu::always_inline]] const W* operator()(const LaneSection<W>* q, int, K, P) const {
+    return P::value ? q[K::value].restOdd : q[K::value].restEven;
+  }
+};
 
 // A warm-up or drain step of a whole gliding run, sections First to Last busy: as busyStep, and the
 // gliding registers' coefficients move on in the busy lanes only.
@@ -509,9 +520,29 @@ void stateSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, i
     for (int at = t; at < full; at += kGlideStretch) {
       const int count = full - at < kGlideStretch ? full - at : kGlideStretch;
       glideSets<W, R>(q, sets, at, count);
-      stepsByParity(at, at + count, [&](int u, auto p) __attribute__((always_inline)) {
-        stateStep<W, R, kGlideWhereAny, L, p>(q, r, pairs, u, last, sets[u - at], Order{});
-      });
+      if constexpr (kOlderHistoryInMemory<W>) {
+        // The steps after the first take the form of the steps at rest, with each gliding register's
+        // sets of the stretch. The last step's partial sum for the next is not used (each call starts
+        // its own), so its sets stand in for the next's.
+        int u = at;
+        if (u == t) {
+          if (u & 1) stateStep<W, R, kGlideWhereAny, L, 1>(q, r, pairs, u, last, sets[0], Order{});
+          else stateStep<W, R, kGlideWhereAny, L, 0>(q, r, pairs, u, last, sets[0], Order{});
+          ++u;
+        }
+        const GlideSet<W>(*stretch)[R] = sets;
+        auto glideSetsOf = [stretch, at, count](const LaneSection<W>* l, int step, auto k, auto p)
+                               __attribute__((always_inline)) -> const W* {
+          if (l[k].resting) return p ? l[k].restOdd : l[k].restEven;
+          const int i = step - at < count ? step - at : count - 1;
+          return stretch[i][k].c;
+        };
+        if (u < at + count) aheadSteps<W, R, L>(q, r, pairs, u, at + count, last, glideSetsOf);
+      } else {
+        stepsByParity(at, at + count, [&](int u, auto p) __attribute__((always_inline)) {
+          stateStep<W, R, kGlideWhereAny, L, p>(q, r, pairs, u, last, sets[u - at], Order{});
+        });
+      }
     }
     if (t < full) t = full;
   } else if constexpr (kOlderHistoryInMemory<W>) {
@@ -521,7 +552,7 @@ void stateSteps(LaneSection<W>* sections, W* carryIn, double* pairs, int from, i
       ++t;
     }
     if (t < full) {
-      aheadSteps<W, R, L>(q, r, pairs, t, full, last);
+      aheadSteps<W, R, L>(q, r, pairs, t, full, last, RestingSets{});
       t = full;
     }
   } else {
