@@ -512,9 +512,9 @@ Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
     loadChain(chain);
     chainLoaded_ = true;
     chain.gliding = anyGliding(chain);
-  } else if (chain.gliding) {
-    chain.gliding = retryRest(chain);  // lanes at rest stay there until the chain is loaded again
   }
+  // A kept chain's gliding lanes were last asked whether they have come to rest after the last pass
+  // that ran them (below), and nothing has moved them since.
 
   const bool oversampling = oversamplingActive();
   const double gain = outputGain_.load(std::memory_order_relaxed);
@@ -625,8 +625,8 @@ void Equaliser::loadChain(ChainLanes& chain) {
   }
 }
 
-// Lanes kept from the last block: a resting one still holds its two sets (in the order its last run
-// left them); a gliding one may have come to rest since. Whether any still glides.
+// After a pass: a resting lane still holds its two sets (in the order its last run left them); a
+// gliding one may have come to rest in it. Whether any still glides.
 bool Equaliser::retryRest(ChainLanes& chain) {
   bool gliding = false;
   for (int s = 0; s < chain.count; ++s) {
