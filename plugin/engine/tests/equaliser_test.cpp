@@ -5,10 +5,19 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
+#include <string>
 
 #include "engine_fixture.h"
 
 namespace lindrel {
+
+// For the names of parameterised tests and their failure messages.
+const char* nameOf(Equaliser::Vectors v) {
+  return v == Equaliser::Vectors::Avx2 ? "Avx2" : v == Equaliser::Vectors::Widest ? "Widest" : "Sse2";
+}
+void PrintTo(Equaliser::Vectors v, std::ostream* os) { *os << nameOf(v); }
+
 namespace {
 
 using test::Rig;
@@ -230,9 +239,7 @@ TEST(Equaliser, VectorPathMatchesScalarPathBitForBit) {
 class WideVectors : public testing::TestWithParam<Vectors> {};
 
 INSTANTIATE_TEST_SUITE_P(Engine, WideVectors, testing::Values(Vectors::Avx2, Vectors::Widest),
-                         [](const testing::TestParamInfo<Vectors>& p) {
-                           return std::string(p.param == Vectors::Avx2 ? "Avx2" : "Widest");
-                         });
+                         [](const testing::TestParamInfo<Vectors>& p) { return std::string(nameOf(p.param)); });
 
 // Output, accumulation onto what the host left in the buffers, a missing second input, odd block
 // lengths and the meters' peaks.
