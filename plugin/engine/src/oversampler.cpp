@@ -19,9 +19,6 @@ Oversampler::Oversampler() {
 }
 
 void Oversampler::useWidth(Width widest) {
-  if (widthChosen_ && widest == widest_) return;  // asked at every block
-  widthChosen_ = true;
-  widest_ = widest;
   width_ = Width::TwoLanes;
   if (!cpuHasFma()) return;
   if (widest >= Width::FourLanes && cpuHasAvx()) width_ = Width::FourLanes;

@@ -52,8 +52,6 @@ class Oversampler {
   alignas(64) double lines_[4][kLineLength];
   double lastLeft_ = 0.0, lastRight_ = 0.0;
   Width width_ = Width::TwoLanes;
-  Width widest_ = Width::TwoLanes;  // the last asked for
-  bool widthChosen_ = false;
 };
 
 }  // namespace lindrel
