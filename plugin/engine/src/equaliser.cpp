@@ -500,12 +500,12 @@ Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
     planChain(plan, second);
     plannedVersion_ = version;
     plannedSecond_ = second;
+    const Vectors vectors = vectors_.load(std::memory_order_relaxed);  // setVectors replans
+    chain.wideSteps = vectors == Vectors::Widest ? widestFullSteps()
+                      : vectors == Vectors::Avx2 && fusedKernels() ? &fullStepsAvx2
+                                                                   : nullptr;
+    chain.fused = vectors != Vectors::Sse2 && fusedKernels();
   }
-  const Vectors vectors = vectors_.load(std::memory_order_relaxed);
-  chain.wideSteps = vectors == Vectors::Widest ? widestFullSteps()
-                    : vectors == Vectors::Avx2 && fusedKernels() ? &fullStepsAvx2
-                                                                 : nullptr;
-  chain.fused = vectors != Vectors::Sse2 && fusedKernels();
   if (!chainLoaded_ || !(plan == static_cast<const ChainPlan&>(chain))) {
     syncChainState();  // the old plan's lanes, before the sections are read again
     static_cast<ChainPlan&>(chain) = plan;
