@@ -15,6 +15,9 @@ packages=(
   fonts-liberation
   fp-utils-3.2.2
   clang libclang-rt-dev
+  qemu-user g++-aarch64-linux-gnu
+  lv2-dev lv2-examples lilv-utils liblilv-dev jalv sordi
+  nsis help2man lintian fakeroot
 )
 
 sudo_cmd=()
