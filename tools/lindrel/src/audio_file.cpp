@@ -177,7 +177,10 @@ void AudioFileWriter::commit() {
 
 int outputFormatFor(int inputFormat, const std::string& outputPath, const std::string& sampleFormat) {
   int major = inputFormat & SF_FORMAT_TYPEMASK;
-  const std::string extension = outputPath == "-" ? "wav" : lowerExtension(outputPath);
+  std::string extension = lowerExtension(outputPath);
+  // A stream named without a type (standard output, /dev/null, a pipe) gets WAV.
+  const bool typed = extension == "wav" || extension == "aif" || extension == "aiff" || extension == "flac";
+  if (outputPath == "-" || (!typed && isStreamOutput(outputPath))) extension = "wav";
   if (extension == "wav") {
     if (major != SF_FORMAT_WAVEX) major = SF_FORMAT_WAV;
   } else if (extension == "aif" || extension == "aiff") {

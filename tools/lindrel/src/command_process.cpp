@@ -39,6 +39,9 @@ int runProcess(const std::vector<std::string>& arguments) {
   const std::string& inputPath = commandLine.positionals[0];
   const std::string& outputPath = commandLine.positionals[1];
   const bool toStandardOutput = outputPath == "-";
+  // A device, pipe or terminal cannot take a file that is written and then renamed over it:
+  // the audio is made in a scratch file and then copied into it whole.
+  const bool toStream = isStreamOutput(outputPath);
   const bool fromStandardInput = inputPath == "-";
   const int block = static_cast<int>(parseInteger(commandLine.value("block").value_or("512"), "--block", 1, 65536));
   const auto channelsAsked = commandLine.value("channels");
@@ -48,14 +51,14 @@ int runProcess(const std::vector<std::string>& arguments) {
 
   // Everything that can fail is checked before the output file is created.
   std::optional<TemporaryFolder> scratch;
-  if (fromStandardInput || toStandardOutput) scratch.emplace();
+  if (fromStandardInput || toStream) scratch.emplace();
   std::string readPath = inputPath;
   if (fromStandardInput) {
     readPath = scratch->path() + "/input";
     spoolStandardInput(readPath);
   }
   AudioFileReader reader(readPath);
-  if (!fromStandardInput && !toStandardOutput && refersToSameFile(inputPath, outputPath)) {
+  if (!fromStandardInput && !toStream && refersToSameFile(inputPath, outputPath)) {
     throw ToolError("the output " + outputPath + " is the input file; give another output path");
   }
   const AudioFileInfo input = reader.info();
@@ -71,7 +74,9 @@ int runProcess(const std::vector<std::string>& arguments) {
   instance->setBlockSize(block);
   const std::string description = applySettings(*instance, settings);
 
-  const std::string writePath = toStandardOutput ? scratch->path() + "/output.wav" : outputPath;
+  std::optional<PendingFile> stream;
+  if (toStream) stream.emplace(outputPath);
+  const std::string writePath = toStream ? scratch->path() + "/output" : outputPath;
   AudioFileWriter writer(writePath, input.sampleRate, outputFormat, channels, dither);
   ProgressBar progress(stderr, "processing", input.frames,
                        isTerminal(stderr) && input.frames > 10 * static_cast<int64_t>(input.sampleRate));
@@ -81,7 +86,10 @@ int runProcess(const std::vector<std::string>& arguments) {
   });
   progress.finish();
   writer.commit();
-  if (toStandardOutput) copyToStandardOutput(writePath);
+  if (stream) {
+    copyFileInto(writePath, stream->descriptor(), toStandardOutput ? "standard output" : outputPath);
+    stream->commit();
+  }
   const int latency = instance->latency();
 
   // With the audio on standard output, the report goes to standard error.

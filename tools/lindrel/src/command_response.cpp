@@ -14,6 +14,10 @@ int runResponse(const std::vector<std::string>& arguments) {
   if (!commandLine.positionals.empty()) throw UsageError("response takes no file arguments; use --png FILE");
   const auto png = commandLine.value("png");
   if (!png) throw UsageError("response needs --png FILE");
+  const auto csv = commandLine.value("csv");
+  if (*png == "-" && csv && *csv == "-") throw UsageError("--png and --csv cannot both go to standard output (-)");
+  // With a picture or table on standard output, what was written is said on standard error.
+  std::FILE* report = *png == "-" || (csv && *csv == "-") ? stderr : stdout;
   const auto rate = parseInteger(commandLine.value("rate").value_or("44100"), "--rate", 8000, 768000);
   const int block = static_cast<int>(parseInteger(commandLine.value("block").value_or("512"), "--block", 1, 65536));
 
@@ -26,10 +30,10 @@ int runResponse(const std::vector<std::string>& arguments) {
   std::string title = commandLine.value("title").value_or(instance->effectName());
   if (!commandLine.has("title") && !settings.empty()) title += ", " + settings;
   drawResponsePlot(*png, title + " (" + std::to_string(rate) + " Hz)", response.frequencies, response.curves);
-  std::printf("wrote %s\n", png->c_str());
-  if (const auto csv = commandLine.value("csv")) {
+  std::fprintf(report, "wrote %s\n", png->c_str());
+  if (csv) {
     writeResponseCsv(*csv, response.frequencies, response.curves);
-    std::printf("wrote %s\n", csv->c_str());
+    std::fprintf(report, "wrote %s\n", csv->c_str());
   }
   return 0;
 }

@@ -68,11 +68,11 @@ void spoolStandardInput(const std::string& path) {
   if (::close(file) != 0) throw ToolError("cannot write " + path + ": " + std::strerror(errno));
 }
 
-void copyToStandardOutput(const std::string& path) {
+void copyFileInto(const std::string& path, int descriptor, const std::string& target) {
   const int file = ::open(path.c_str(), O_RDONLY);
   if (file < 0) throw ToolError("cannot read " + path + ": " + std::strerror(errno));
   try {
-    copyDescriptor(file, STDOUT_FILENO, path, "standard output");
+    copyDescriptor(file, descriptor, path, target);
   } catch (...) {
     ::close(file);
     throw;

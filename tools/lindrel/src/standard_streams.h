@@ -1,5 +1,5 @@
-// "-" as a file name: standard input spooled into a private temporary file (audio files are
-// read with seeking), and a file copied to standard output once it is complete.
+// "-" as a file name, and other streams: standard input spooled into a private temporary file
+// (audio files are read with seeking), and a finished file copied into an output stream.
 #pragma once
 
 #include <string>
@@ -22,7 +22,8 @@ class TemporaryFolder {
 // Copies all of standard input into `path`; stops with Interrupted on Ctrl-C or SIGTERM.
 void spoolStandardInput(const std::string& path);
 
-// Copies the file to standard output. Throws ToolError when standard output refuses it.
-void copyToStandardOutput(const std::string& path);
+// Copies the file into an open descriptor; `target` names it in messages. Throws ToolError when
+// the stream refuses it.
+void copyFileInto(const std::string& path, int descriptor, const std::string& target);
 
 }  // namespace lindrel::tool

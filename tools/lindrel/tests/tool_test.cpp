@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -111,6 +114,36 @@ TEST(LindrelProcess, ErrorsExitNonZeroAndOverwriteNothing) {
   EXPECT_EQ(readText(output), "precious");
   EXPECT_EQ(readText(input), inputBefore);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 4) << "no partial file left";
+}
+
+// The outputs that are not plain files: a pipe gets the file the tool would write, a link stays
+// and its target is replaced, and a picture goes to standard output.
+TEST(LindrelOutputs, PipesAndLinksAreWrittenNotReplaced) {
+  TemporaryFolder folder;
+  const std::string input = folder.file("in.wav");
+  writeFile(input, makeNoise(2, 3000, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  ASSERT_EQ(runTool({"process", input, folder.file("plain.wav"), "--plugin", kPlugin}).exitCode, 0);
+  const std::string expected = readText(folder.file("plain.wav"));
+
+  const std::string fifo = folder.file("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto reader = std::async(std::launch::async, [&] { return readText(fifo); });
+  const ToolRun piped = runTool({"process", input, fifo, "--plugin", kPlugin});
+  EXPECT_EQ(piped.exitCode, 0) << piped.output;
+  EXPECT_EQ(reader.get(), expected);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+
+  std::filesystem::create_symlink("plain.wav", folder.file("link.wav"));
+  std::ofstream(folder.file("plain.wav")) << "old";
+  const ToolRun linked = runTool({"process", input, folder.file("link.wav"), "--plugin", kPlugin});
+  EXPECT_EQ(linked.exitCode, 0) << linked.output;
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.file("link.wav")));
+  EXPECT_EQ(readText(folder.file("plain.wav")), expected);
+
+  const ToolRun picture = runTool({"response", "--plugin", kPlugin, "--png", "-", "--csv", folder.file("table.csv")});
+  EXPECT_EQ(picture.exitCode, 0) << picture.output;
+  EXPECT_EQ(picture.output.rfind("\x89PNG", 0), 0u) << "the picture comes first on standard output";
+  EXPECT_EQ(runTool({"response", "--plugin", kPlugin, "--png", "-", "--csv", "-"}).exitCode, 2);
 }
 
 TEST(LindrelHost, DrivesThePluginAsAHostWould) {
