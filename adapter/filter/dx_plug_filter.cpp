@@ -170,6 +170,7 @@ HRESULT STDMETHODCALLTYPE DxPlugFilter::NonDelegatingQueryInterface(REFIID iid, 
   if (IsEqualIID(iid, IID_IPersistStream)) return dshowbase::GetInterface(static_cast<IPersistStream*>(this), result);
   if (IsEqualIID(iid, IID_IMediaParams)) return dshowbase::GetInterface(static_cast<IMediaParams*>(this), result);
   if (IsEqualIID(iid, IID_IMediaParamInfo)) return dshowbase::GetInterface(static_cast<IMediaParamInfo*>(this), result);
+  if (IsEqualIID(iid, IID_IAMLatency)) return dshowbase::GetInterface(static_cast<IAMLatency*>(this), result);
   if (IsEqualIID(iid, IID_IUICallbackSetter)) {
     return dshowbase::GetInterface(static_cast<IUICallbackSetter*>(this), result);
   }
@@ -179,6 +180,17 @@ HRESULT STDMETHODCALLTYPE DxPlugFilter::NonDelegatingQueryInterface(REFIID iid, 
   if (synth && IsEqualIID(iid, IID_ISynthPort)) return dshowbase::GetInterface(&synth->port, result);
   if (synth && IsEqualIID(iid, IID_ISourceSettings)) return dshowbase::GetInterface(&synth->settings, result);
   return CBaseFilter::NonDelegatingQueryInterface(iid, result);
+}
+
+HRESULT STDMETHODCALLTYPE DxPlugFilter::GetLatency(REFERENCE_TIME* latency) {
+  if (!latency) return E_POINTER;
+  *latency = 0;
+  const int64_t rate = state.streamFormat.nSamplesPerSec;
+  if (!inputPin->IsConnected() || rate == 0) return VFW_E_NOT_CONNECTED;
+  const int64_t frames = host ? host->latency() : 0;
+  // 100 ns units, rounded, so that frames come back exactly at any rate.
+  *latency = (frames * 10000000 + rate / 2) / rate;
+  return S_OK;
 }
 
 int DxPlugFilter::GetPinCount() { return outputPinCount + 1; }

@@ -35,6 +35,7 @@ class DxPlugFilter : public dshowbase::CBaseFilter,
                      public dshowbase::CPersistStream,
                      public IMediaParams,
                      public IMediaParamInfo,
+                     public IAMLatency,
                      public ISpecifyPropertyPages,
                      public IPanelLink,
                      public IUICallbackSetter,
@@ -81,6 +82,11 @@ public:
   HRESULT STDMETHODCALLTYPE GetNumTimeFormats(DWORD* count) override;
   HRESULT STDMETHODCALLTYPE GetSupportedTimeFormat(DWORD index, GUID* format) override;
   HRESULT STDMETHODCALLTYPE GetCurrentTimeFormat(GUID* format, MP_TIMEDATA* data) override;
+
+  // IAMLatency: the plug-in's delay (its initialDelay, as it reported it when last set up, which
+  // connecting does) at the stream's rate, so that a host can align the output with the input;
+  // VFW_E_NOT_CONNECTED before a rate is known.
+  HRESULT STDMETHODCALLTYPE GetLatency(REFERENCE_TIME* latency) override;
 
   // IUICallbackSetter
   HRESULT STDMETHODCALLTYPE SetUICallback(IMediaParamsUICallback* callback) override;

@@ -15,12 +15,18 @@ struct StreamLayout {
 // format without whole bytes or channels.
 int32_t frameCount(int64_t lengthBytes, uint16_t bitsPerSample, uint16_t channels);
 
-// The 16-bit sample for a float already scaled by 32768: truncated toward zero and held to
-// -32768..32767, so full scale and beyond saturate instead of wrapping; NaN gives 0.
+// The 16-bit sample for a float already scaled by 32768: rounded to the nearest step (halves to
+// even, as our other tools write 16-bit files) and held to -32768..32767, so full scale and beyond
+// saturate instead of wrapping; NaN gives 0. Truncation toward zero would widen the step around
+// 0 to two and bend quiet signals toward silence.
 inline int16_t toPcm16(float scaled) {
   // Selects rather than branches, so the block loops vectorise; NaN fails every comparison.
   const float held = scaled >= 32767.0f ? 32767.0f : (scaled <= -32768.0f ? -32768.0f : scaled);
-  return held == held ? static_cast<int16_t>(static_cast<int32_t>(held)) : int16_t{0};
+  // Adding and taking away 1.5 * 2^23 leaves the float rounded to a whole number in the current
+  // (nearest, ties to even) rounding mode; held is far inside the range where that holds.
+  constexpr float kRounder = 12582912.0f;
+  const float rounded = (held + kRounder) - kRounder;
+  return held == held ? static_cast<int16_t>(static_cast<int32_t>(rounded)) : int16_t{0};
 }
 
 // Fills left and right with frames frames of data; a mono stream goes into both.

@@ -62,6 +62,8 @@ public:
   AEffect* effect() const { return plugin; }
   int32_t outputCount() const { return outputs; }
   int32_t channelCount() const { return channels; }
+  // The plug-in's delay in frames (its initialDelay, which it may change with its settings).
+  int32_t latency() const { return plugin ? plugin->initialDelay : 0; }
   bool hasEditorOpen() const { return editorOpen; }
   // The holder window of the open editor, and the window a plug-in's own editor opens in.
   HWND plugWindowHandle() const;

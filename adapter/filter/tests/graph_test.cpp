@@ -7,6 +7,7 @@
 #include <mmreg.h>
 #include <strmif.h>
 #include <uuids.h>
+#include <vfwmsgs.h>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,36 @@ TEST_F(FilterGraph, PlaysA16BitStereoFileThroughWinesOwnFilters) {
     EXPECT_EQ(graph.runToCompletion(kRunTimeoutMs), EC_COMPLETE);
     EXPECT_EQ(graph.stop(), S_OK);
   }
+}
+
+// IAMLatency gives the plug-in's delay at the stream's rate, as the plug-in reports it when
+// connecting sets it up (settings made before then count).
+TEST_F(FilterGraph, ReportsThePluginsLatencyAtTheStreamRate) {
+  IAMLatency* latency = nullptr;
+  ASSERT_EQ(filter->NonDelegatingQueryInterface(IID_IAMLatency, reinterpret_cast<void**>(&latency)), S_OK);
+  REFERENCE_TIME delay = -1;
+  EXPECT_EQ(latency->GetLatency(&delay), VFW_E_NOT_CONNECTED);
+  EXPECT_EQ(latency->GetLatency(nullptr), E_POINTER);
+  const struct {
+    float fat, limSat;
+    int frames[2];  // at 44100 and 96000 Hz
+  } rows[] = {{1.0f, 0.0f, {64, 64}}, {1.0f, 0.15f, {126, 199}} /* VintLim looks ahead */, {0.0f, 0.0f, {0, 0}}};
+  for (int r = 0; r < 2; ++r) {
+    const uint32_t rate = r == 0 ? 44100u : 96000u;
+    WaveFile wave(rate, rate / 10);
+    for (const auto& row : rows) {
+      const int frames = row.frames[r];
+      SCOPED_TRACE(testing::Message() << rate << " Hz, " << frames << " frames");
+      ASSERT_EQ(filter->SetParam(4, row.fat), S_OK);
+      ASSERT_EQ(filter->SetParam(6, row.limSat), S_OK);
+      WineChain chain(graph, wave, input, output);
+      ASSERT_EQ(chain.inputResult, S_OK);
+      ASSERT_EQ(latency->GetLatency(&delay), S_OK);
+      EXPECT_EQ(std::llround(static_cast<double>(delay) * rate / 1e7), frames) << delay;
+      EXPECT_NEAR(static_cast<double>(delay), frames * 1e7 / rate, 0.5);
+    }
+  }
+  latency->Release();
 }
 
 TEST_F(FilterGraph, ASeekWhileThePausedRendererHoldsASampleGoesThrough) {

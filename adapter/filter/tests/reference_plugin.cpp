@@ -16,7 +16,7 @@ int16_t toPcm16(float value) {
   const double scaled = static_cast<double>(value) * 32768.0;
   if (scaled >= 32767.0) return 32767;
   if (scaled <= -32768.0) return -32768;
-  return static_cast<int16_t>(std::trunc(scaled));
+  return static_cast<int16_t>(std::nearbyint(scaled));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST(SampleConversion, Pcm16InputScalesBy2ToTheMinus15) {
   EXPECT_EQ(right[1], 1.0f / 32768.0f);
 }
 
-TEST(SampleConversion, Pcm16OutputTruncatesAndSaturates) {
+TEST(SampleConversion, Pcm16OutputRoundsAndSaturates) {
   struct Case {
     float value;
     int16_t expected;
@@ -62,9 +62,11 @@ TEST(SampleConversion, Pcm16OutputTruncatesAndSaturates) {
       {0.5f, 16384},      {-0.5f, -16384},     {1.0f, 32767} /* would wrap to -32768 */,
       {-1.0f, -32768},    {1.5f, 32767},       {-1.5f, -32768},
       {inf, 32767},       {-inf, -32768},      {std::nanf(""), 0},
-      {0.99999f, 32767},  {1.0f / 65536.0f, 0} /* 0.5 truncates */,
-      {-3.0f / 65536.0f, -1} /* -1.5 truncates toward zero */,
-      {32767.0f / 32768.0f, 32767},
+      {0.99999f, 32767},  {1.0f / 65536.0f, 0} /* 0.5 steps: halves go to even */,
+      {3.0f / 65536.0f, 2}, {-3.0f / 65536.0f, -2}, {5.0f / 65536.0f, 2},
+      {0.7f / 32768.0f, 1} /* not truncated to 0 */, {-0.7f / 32768.0f, -1}, {0.3f / 32768.0f, 0},
+      {100.6f / 32768.0f, 101}, {-100.6f / 32768.0f, -101},
+      {32767.0f / 32768.0f, 32767}, {32767.4f / 32768.0f, 32767}, {-32767.6f / 32768.0f, -32768},
   };
   for (const Case& c : cases) {
     float left[1] = {c.value}, right[1] = {-c.value};
