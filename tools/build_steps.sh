@@ -1,5 +1,17 @@
-# Sourced by demo.sh and test.sh: configure and build one preset, showing the build's progress and,
-# when it fails, the compiler's own error. The whole output is kept in the log file.
+# Sourced by demo.sh, test.sh and dxrender.sh: building with the build's progress shown.
+
+# Ninja's progress lines ([done/total]) on standard input reduced to about one line per tenth
+# of the build, each starting with the given text; nothing when there is nothing to build.
+show_build_progress() {
+  awk '
+    /^\[[0-9]+\/[0-9]+\]/ {
+      split(substr($1, 2), n, "/"); step = int(10 * n[1] / n[2])
+      if (step != shown) { shown = step; printf "%s: %d of %d steps\n", what, n[1], n[2]; fflush() }
+    }' what="$1"
+}
+
+# Configures and builds one preset, showing the build's progress and, when it fails, the
+# compiler's own error. The whole output is kept in the log file.
 # usage: build_preset PRESET JOBS LOG [extra cmake --build arguments]
 # Extra configure arguments come from the array build_configure_args, when the caller sets it.
 build_preset() {
@@ -11,12 +23,7 @@ build_preset() {
     tail -n 40 "$log"
     return 1
   fi
-  # Ninja's progress lines ([done/total]) reduced to about one line per tenth of the build.
-  cmake --build --preset "$preset" -j "$jobs" "$@" 2>&1 | tee -a "$log" | awk '
-    /^\[[0-9]+\/[0-9]+\]/ {
-      split(substr($1, 2), n, "/"); step = int(10 * n[1] / n[2])
-      if (step != shown) { shown = step; printf "   building %s: %d of %d steps\n", preset, n[1], n[2]; fflush() }
-    }' preset="$preset"
+  cmake --build --preset "$preset" -j "$jobs" "$@" 2>&1 | tee -a "$log" | show_build_progress "   building $preset"
   local status=${PIPESTATUS[0]}
   if [ "$status" -ne 0 ]; then
     # The first failed step with the compiler's message, else the end of the log.

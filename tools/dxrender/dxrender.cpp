@@ -1,9 +1,10 @@
 // dxrender: renders a WAV file through the registered DirectX adapter in a DirectShow graph of
 // the system's own filters (file source, WAVE parser, sample grabber, null renderer) and writes
-// the equalised audio as a WAV file. Run under Wine by tools/dxrender.sh.
+// the equalised audio as a WAV file, aligned with the input and as long. tools/dxrender.sh runs
+// it under Wine and does what concerns the user's files: paths, the same-file check, writing
+// beside OUT and renaming, Ctrl-C; this program writes only the file it is given.
 #include <windows.h>
 #include <dshow.h>
-#include <io.h>
 #include <medparam.h>
 #include <mmreg.h>
 #include <qedit.h>
@@ -14,14 +15,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "vst2_interface.h"
+#include "command_line.h"
+#include "plugin_instance.h"
+#include "plugin_settings.h"
+#include "tool_error.h"
 
 namespace {
+
+using lindrel::tool::ToolError;
+using lindrel::tool::UsageError;
 
 // The adapter's filter, "Orvik Lindrel DX".
 const CLSID kAdapterClsid = {0x3a7c1e52, 0x9b04, 0x4d6f, {0xa1, 0xc8, 0x52, 0xe0, 0x7b, 0x9d, 0x4f, 0x10}};
@@ -30,88 +36,51 @@ const CLSID kWaveParserClsid = {0xd51bd5a1, 0x7548, 0x11cf, {0xa5, 0x20, 0x00, 0
 const CLSID kSampleGrabberClsid = {0xc1f400a0, 0x3f08, 0x11d3, {0x9f, 0x0b, 0x00, 0x60, 0x08, 0x03, 0x9e, 0x37}};
 const CLSID kNullRendererClsid = {0xc1f400a4, 0x3f08, 0x11d3, {0x9f, 0x0b, 0x00, 0x60, 0x08, 0x03, 0x9e, 0x37}};
 
-constexpr int kResetAllParameter = 1;
-constexpr int kParameterCount = 37;
-constexpr int kProgramCount = 64;
+constexpr uint32_t kFrameBytes = 4;  // 16-bit stereo
+// A graph that delivers nothing for this long has stalled; a long file is no reason to stop.
+constexpr ULONGLONG kStallMs = 30000;
 
-const char kUsage[] =
-    "usage: dxrender IN.wav OUT.wav [--program N] [--set INDEX=VALUE]... [--tone SECONDS]\n"
-    "\n"
-    "Renders IN.wav through the registered DirectX adapter \"Orvik Lindrel DX\" in a DirectShow\n"
-    "graph (file source, WAVE parser, the adapter, sample grabber, null renderer) and writes the\n"
-    "equalised audio to OUT.wav in the input's format.\n"
-    "\n"
-    "  --program N        start from factory program N (1 to 64) instead of the plug-in's first\n"
-    "  --set INDEX=VALUE  set parameter INDEX (0 to 36) to VALUE (0 to 1) after the program\n"
-    "  --tone SECONDS     first write a test signal (a sweep, 16-bit stereo, 44100 Hz) to IN.wav\n"
-    "\n"
-    "Input: 16-bit PCM WAV files, stereo (the adapter takes stereo only). 32-bit float WAV files\n"
-    "are refused with an error: the WAVE parser offers them only as WAVE_FORMAT_EXTENSIBLE, a\n"
-    "media type the adapter does not accept; convert them to 16-bit first. Other formats\n"
-    "(24-bit, 8-bit, compressed) are refused likewise.\n"
-    "\n"
-    "Exit status: 0 done, 1 bad arguments, 2 a file could not be read or written, 3 the graph\n"
-    "could not be built or run (adapter not registered: run regsvr32 sparlink.dll).\n";
+// Exit statuses, as the script's help gives them.
+constexpr int kBadArguments = 1;
+constexpr int kFileProblem = 2;
+constexpr int kGraphProblem = 3;
 
-struct Options {
-  std::string input;
-  std::string output;
-  int program = 0;  // 1-based; 0 for none
-  std::vector<std::pair<int, float>> sets;
-  double toneSeconds = 0.0;
+struct GraphError : ToolError {
+  using ToolError::ToolError;
 };
 
-int fail(int status, const std::string& message) {
-  std::fprintf(stderr, "dxrender: %s\n", message.c_str());
-  return status;
-}
+// The paths this program works with are Windows ones; messages name them as the user gave them.
+struct Options {
+  std::string input, output, scratch;
+  std::string inputName, outputName;
+  double toneSeconds = 0.0;
+  bool progress = false;
+  lindrel::tool::PluginSettings settings;
+};
 
-bool parseNumber(const std::string& text, double& value) {
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && end && *end == '\0' && std::isfinite(value);
-}
-
-// 0 when the options are good, else the message.
-std::string parseOptions(int argc, char** argv, Options& options) {
-  std::vector<std::string> positional;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--program") {
-      double n = 0;
-      if (!hasValue || !parseNumber(argv[++i], n) || n != std::floor(n) || n < 1 || n > kProgramCount) {
-        return "--program needs a number from 1 to 64";
-      }
-      options.program = static_cast<int>(n);
-    } else if (arg == "--set") {
-      if (!hasValue) return "--set needs INDEX=VALUE";
-      const std::string text = argv[++i];
-      const size_t equals = text.find('=');
-      double index = 0, value = 0;
-      if (equals == std::string::npos || !parseNumber(text.substr(0, equals), index) ||
-          !parseNumber(text.substr(equals + 1), value)) {
-        return "--set needs INDEX=VALUE, not \"" + text + "\"";
-      }
-      if (index != std::floor(index) || index < 0 || index >= kParameterCount) return "--set: no parameter " + text.substr(0, equals);
-      if (value < 0.0 || value > 1.0) return "--set: the value of parameter " + text.substr(0, equals) + " must lie within 0 to 1";
-      options.sets.emplace_back(static_cast<int>(index), static_cast<float>(value));
-    } else if (arg == "--tone") {
-      double seconds = 0;
-      if (!hasValue || !parseNumber(argv[++i], seconds) || seconds <= 0 || seconds > 600) {
-        return "--tone needs a length in seconds (up to 600)";
-      }
-      options.toneSeconds = seconds;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return "unknown option " + arg;
-    } else {
-      positional.push_back(arg);
+Options parseOptions(int argc, char** argv) {
+  using lindrel::tool::OptionSpec;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const auto commandLine = lindrel::tool::parseCommandLine(
+      arguments, {{"program"}, {"set", true, true}, {"tone"}, {"scratch"}, {"input-name"}, {"output-name"},
+                  {"progress", false}});
+  if (commandLine.positionals.size() != 2) throw UsageError("needs IN.wav and OUT.wav");
+  Options options;
+  options.input = commandLine.positionals[0];
+  options.output = commandLine.positionals[1];
+  options.scratch = commandLine.value("scratch").value_or(".");
+  options.inputName = commandLine.value("input-name").value_or(options.input);
+  options.outputName = commandLine.value("output-name").value_or(options.output);
+  options.progress = commandLine.has("progress");
+  if (const auto tone = commandLine.value("tone")) {
+    char* end = nullptr;
+    options.toneSeconds = std::strtod(tone->c_str(), &end);
+    if (tone->empty() || *end != '\0' || !(options.toneSeconds > 0.0) || options.toneSeconds > 3600.0) {
+      throw UsageError("--tone needs a length in seconds (up to 3600), not \"" + *tone + "\"");
     }
   }
-  if (positional.size() != 2) return "needs an input and an output file";
-  options.input = positional[0];
-  options.output = positional[1];
-  return "";
+  options.settings = lindrel::tool::settingsFromCommandLine(commandLine);
+  return options;
 }
 
 void put(std::vector<uint8_t>& bytes, uint32_t value, int count) {
@@ -134,17 +103,34 @@ std::vector<uint8_t> waveHeader(const WAVEFORMATEX& format, uint32_t dataBytes) 
   return bytes;
 }
 
-bool writeTone(const std::string& path, double seconds) {
+WAVEFORMATEX stereo16(uint32_t rate) {
   WAVEFORMATEX format = {};
   format.wFormatTag = WAVE_FORMAT_PCM;
   format.nChannels = 2;
-  format.nSamplesPerSec = 44100;
+  format.nSamplesPerSec = rate;
   format.wBitsPerSample = 16;
-  format.nBlockAlign = 4;
-  format.nAvgBytesPerSec = 44100 * 4;
-  const auto frames = static_cast<uint32_t>(seconds * 44100);
-  std::vector<uint8_t> bytes = waveHeader(format, frames * 4);
+  format.nBlockAlign = kFrameBytes;
+  format.nAvgBytesPerSec = rate * kFrameBytes;
+  return format;
+}
+
+struct FileCloser {
+  void operator()(FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+// Closes the file and reports whether everything written reached it.
+bool closeWritten(File& file) {
+  const bool failed = std::ferror(file.get()) != 0;
+  return std::fclose(file.release()) == 0 && !failed;
+}
+
+void writeTone(const Options& options) {
+  const WAVEFORMATEX format = stereo16(44100);
+  const auto frames = static_cast<uint32_t>(options.toneSeconds * 44100);
+  std::vector<uint8_t> bytes = waveHeader(format, frames * kFrameBytes);
   const double pi = 3.141592653589793;
+  const double seconds = options.toneSeconds;
   for (uint32_t k = 0; k < frames; ++k) {
     // An exponential sweep from 20 Hz to 20 kHz, with a little noise on the right.
     const double t = k / 44100.0;
@@ -154,111 +140,149 @@ bool writeTone(const std::string& path, double seconds) {
     put(bytes, static_cast<uint16_t>(left), 2);
     put(bytes, static_cast<uint16_t>(right), 2);
   }
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
+  File file(std::fopen(options.input.c_str(), "wb"));
+  if (!file) throw ToolError("cannot write " + options.inputName);
+  std::fwrite(bytes.data(), 1, bytes.size(), file.get());
+  if (!closeWritten(file)) throw ToolError("cannot write " + options.inputName);
 }
 
-// Reads the format and the data length of a WAV file; the message when it cannot be used.
-std::string readWaveFormat(const std::string& path, WAVEFORMATEX& format, uint32_t& dataBytes) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return "cannot open " + path;
+struct WaveInput {
+  WAVEFORMATEX format = {};
+  uint32_t dataOffset = 0;
+  uint32_t dataBytes = 0;  // whole frames that are there
+};
+
+// The format and the audio data of a WAV file; ToolError when it cannot be rendered.
+WaveInput readWaveInput(const std::string& path, const std::string& name) {
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) throw ToolError("cannot open " + name);
+  WaveInput wave;
   uint8_t riff[12] = {};
-  std::string problem;
+  if (std::fread(riff, 1, 12, file.get()) != 12 || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) {
+    throw ToolError(name + " is not a WAV file");
+  }
   bool haveFormat = false;
   uint16_t tag = 0;
-  if (std::fread(riff, 1, 12, file) != 12 || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) {
-    problem = path + " is not a WAV file";
-  }
-  while (problem.empty()) {
+  for (;;) {
     uint8_t chunk[8] = {};
-    if (std::fread(chunk, 1, 8, file) != 8) {
-      problem = path + " has no audio data";
-      break;
-    }
+    if (std::fread(chunk, 1, 8, file.get()) != 8) throw ToolError(name + " has no audio data");
     uint32_t size = 0;
     std::memcpy(&size, chunk + 4, 4);
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
       uint8_t fmt[40] = {};
       const size_t wanted = size < sizeof fmt ? size : sizeof fmt;
-      if (size < 16 || std::fread(fmt, 1, wanted, file) != wanted) {
-        problem = path + " has a broken format chunk";
-        break;
-      }
+      if (size < 16 || std::fread(fmt, 1, wanted, file.get()) != wanted) throw ToolError(name + " has a broken format chunk");
       std::memcpy(&tag, fmt, 2);
-      std::memcpy(&format.nChannels, fmt + 2, 2);
-      std::memcpy(&format.nSamplesPerSec, fmt + 4, 4);
-      std::memcpy(&format.nAvgBytesPerSec, fmt + 8, 4);
-      std::memcpy(&format.nBlockAlign, fmt + 12, 2);
-      std::memcpy(&format.wBitsPerSample, fmt + 14, 2);
-      if (tag == WAVE_FORMAT_EXTENSIBLE && size >= 40) {
-        // The sub-format's first two bytes are the plain format tag.
-        std::memcpy(&tag, fmt + 24, 2);
-      }
-      format.wFormatTag = tag;
+      std::memcpy(&wave.format.nChannels, fmt + 2, 2);
+      std::memcpy(&wave.format.nSamplesPerSec, fmt + 4, 4);
+      std::memcpy(&wave.format.wBitsPerSample, fmt + 14, 2);
+      // The sub-format's first two bytes are the plain format tag.
+      if (tag == WAVE_FORMAT_EXTENSIBLE && size >= 40) std::memcpy(&tag, fmt + 24, 2);
       haveFormat = true;
-      std::fseek(file, static_cast<long>(size - wanted + (size & 1)), SEEK_CUR);
+      std::fseek(file.get(), static_cast<long>(size - wanted + (size & 1)), SEEK_CUR);
     } else if (std::memcmp(chunk, "data", 4) == 0) {
-      if (!haveFormat) problem = path + " has its audio data before its format";
-      dataBytes = size;
+      if (!haveFormat) throw ToolError(name + " has its audio data before its format");
+      wave.dataOffset = static_cast<uint32_t>(std::ftell(file.get()));
+      wave.dataBytes = size;
       break;
-    } else if (std::fseek(file, static_cast<long>(size + (size & 1)), SEEK_CUR) != 0) {
-      problem = path + " is cut short";
+    } else if (std::fseek(file.get(), static_cast<long>(size + (size & 1)), SEEK_CUR) != 0) {
+      throw ToolError(name + " is cut short");
     }
   }
-  std::fclose(file);
-  if (!problem.empty()) return problem;
   if (tag == WAVE_FORMAT_IEEE_FLOAT) {
-    return path + ": 32-bit float files reach the adapter only as WAVE_FORMAT_EXTENSIBLE, which it does not accept; convert to 16-bit PCM first";
+    throw ToolError(name + ": 32-bit float files reach the adapter only as WAVE_FORMAT_EXTENSIBLE, which it does "
+                           "not accept; convert to 16-bit PCM first");
   }
-  if (tag != WAVE_FORMAT_PCM || format.wBitsPerSample != 16) {
-    return path + ": only 16-bit PCM files can be rendered (this one has format " + std::to_string(tag) + ", " +
-           std::to_string(format.wBitsPerSample) + " bits)";
+  if (tag != WAVE_FORMAT_PCM || wave.format.wBitsPerSample != 16) {
+    throw ToolError(name + ": only 16-bit PCM files can be rendered (this one has format " + std::to_string(tag) + ", " +
+                    std::to_string(wave.format.wBitsPerSample) + " bits)");
   }
-  if (format.nChannels != 2) return path + ": the adapter takes stereo files only";
-  format.nBlockAlign = 4;
-  format.nAvgBytesPerSec = format.nSamplesPerSec * 4;
-  return "";
+  if (wave.format.nChannels != 2) throw ToolError(name + ": the adapter takes stereo files only");
+  // A header may promise more than the file holds; what is there is rendered.
+  std::fseek(file.get(), 0, SEEK_END);
+  const long end = std::ftell(file.get());
+  const uint32_t present = end > static_cast<long>(wave.dataOffset) ? static_cast<uint32_t>(end) - wave.dataOffset : 0;
+  if (present < wave.dataBytes) wave.dataBytes = present;
+  wave.dataBytes -= wave.dataBytes % kFrameBytes;
+  wave.format = stereo16(wave.format.nSamplesPerSec);
+  return wave;
 }
 
-// The factory program's parameter values, read from the plug-in in the adapter's folder.
-std::string programValues(int program, float (&values)[kParameterCount]) {
+// The input's audio with `tailFrames` of silence after it, as a plain WAV file: the plug-in's
+// delayed output needs that much more input to come out whole.
+void writePaddedCopy(const std::string& from, const WaveInput& wave, uint32_t tailFrames, const std::string& to) {
+  File source(std::fopen(from.c_str(), "rb"));
+  File target(std::fopen(to.c_str(), "wb"));
+  if (!source || !target) throw ToolError("cannot write the padded copy of the input in the scratch folder");
+  const uint32_t tailBytes = tailFrames * kFrameBytes;
+  const std::vector<uint8_t> header = waveHeader(wave.format, wave.dataBytes + tailBytes);
+  std::fwrite(header.data(), 1, header.size(), target.get());
+  std::fseek(source.get(), static_cast<long>(wave.dataOffset), SEEK_SET);
+  std::vector<uint8_t> buffer(1 << 20);
+  for (uint32_t left = wave.dataBytes; left > 0;) {
+    const size_t chunk = left < buffer.size() ? left : buffer.size();
+    if (std::fread(buffer.data(), 1, chunk, source.get()) != chunk) throw ToolError("cannot read the input's audio");
+    std::fwrite(buffer.data(), 1, chunk, target.get());
+    left -= static_cast<uint32_t>(chunk);
+  }
+  const std::vector<uint8_t> silence(tailBytes, 0);
+  std::fwrite(silence.data(), 1, silence.size(), target.get());
+  if (!closeWritten(target)) throw ToolError("cannot write the padded copy of the input in the scratch folder");
+}
+
+// The folder of the plug-in library the registered adapter loads.
+std::string adapterFolder() {
   wchar_t key[80] = L"CLSID\\";
   StringFromGUID2(kAdapterClsid, key + 6, 40);
   wcscat(key, L"\\InprocServer32");
-  char server[MAX_PATH] = {};
+  wchar_t server[MAX_PATH] = {};
   LONG size = sizeof server;
-  char narrowKey[80] = {};
-  WideCharToMultiByte(CP_ACP, 0, key, -1, narrowKey, sizeof narrowKey, nullptr, nullptr);
-  if (RegQueryValueA(HKEY_CLASSES_ROOT, narrowKey, server, &size) != ERROR_SUCCESS) return "the adapter is not registered";
-  std::string folder = server;
-  folder = folder.substr(0, folder.find_last_of("\\/") + 1);
-  const std::string pluginPath = folder + "Orvik_Lindrel.dll";
-  HMODULE library = LoadLibraryA(pluginPath.c_str());
-  if (!library) return "cannot load " + pluginPath;
-  using Entry = AEffect*(VSTCALLBACK*)(audioMasterCallback);
-  auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(library, "main")));
-  auto host = [](AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) -> VstIntPtr {
-    return opcode == audioMasterVersion ? 2400 : 0;
-  };
-  AEffect* effect = entry ? entry(host) : nullptr;
-  if (!effect) {
-    FreeLibrary(library);
-    return pluginPath + " is not the equaliser";
+  if (RegQueryValueW(HKEY_CLASSES_ROOT, key, server, &size) != ERROR_SUCCESS) {
+    throw GraphError("the adapter is not registered (regsvr32 sparlink.dll)");
   }
-  effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
-  effect->dispatcher(effect, effSetProgram, 0, program - 1, nullptr, 0.0f);
-  for (int i = 0; i < kParameterCount; ++i) values[i] = effect->getParameter(effect, i);
-  effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-  FreeLibrary(library);
-  return "";
+  char narrow[MAX_PATH * 2] = {};
+  WideCharToMultiByte(CP_ACP, 0, server, -1, narrow, sizeof narrow, nullptr, nullptr);
+  const std::string path = narrow;
+  return path.substr(0, path.find_last_of("\\/") + 1);
 }
 
-// Writes every sample the grabber passes into the output file.
+// Every parameter value the settings give, read from the plug-in beside the adapter with the
+// host tool's own rules for --program and --set, and the ones they changed.
+struct ParameterValues {
+  std::vector<float> values;
+  std::vector<bool> changed;
+  std::string description;
+};
+
+ParameterValues settingsValues(const Options& options, uint32_t rate) {
+  const std::string pluginPath = adapterFolder() + "Orvik_Lindrel.dll";
+  std::unique_ptr<lindrel::tool::PluginInstance> instance;
+  try {
+    instance = std::make_unique<lindrel::tool::PluginInstance>(lindrel::tool::PluginModule::open(pluginPath));
+  } catch (const ToolError& error) {
+    throw GraphError(error.what());
+  }
+  instance->setSampleRate(rate);
+  ParameterValues result;
+  std::vector<float> before;
+  for (int i = 0; i < instance->numParams(); ++i) before.push_back(instance->parameter(i));
+  try {
+    result.description = lindrel::tool::applySettings(*instance, options.settings);
+  } catch (const ToolError& error) {
+    throw UsageError(error.what());  // an unknown parameter or program, a value out of range
+  }
+  for (int i = 0; i < instance->numParams(); ++i) {
+    result.values.push_back(instance->parameter(i));
+    result.changed.push_back(result.values.back() != before[static_cast<size_t>(i)]);
+  }
+  return result;
+}
+
+// Passes every sample the grabber sees to the output file, less the plug-in's delay at the start
+// and anything past the input's length at the end.
 class OutputWriter : public ISampleGrabberCB {
 public:
-  explicit OutputWriter(FILE* fileIn) : file(fileIn) {}
+  OutputWriter(FILE* fileIn, uint64_t skipIn, uint64_t wantedIn) : file(fileIn), skip(skipIn), wanted(wantedIn) {}
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override {
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ISampleGrabberCB)) {
       *result = static_cast<ISampleGrabberCB*>(this);
@@ -273,18 +297,28 @@ public:
   HRESULT STDMETHODCALLTYPE SampleCB(double, IMediaSample* sample) override {
     BYTE* data = nullptr;
     if (FAILED(sample->GetPointer(&data)) || !data) return S_OK;
-    const auto length = static_cast<size_t>(sample->GetActualDataLength());
-    if (std::fwrite(data, 1, length, file) != length) failed = true;
-    written += length;
+    const auto length = static_cast<uint64_t>(sample->GetActualDataLength());
+    const uint64_t seen = received.load();
+    uint64_t from = seen < skip ? skip - seen : 0;
+    if (from > length) from = length;
+    const uint64_t done = written.load();
+    uint64_t count = length - from;
+    if (count > wanted - done) count = wanted - done;
+    if (count && file && std::fwrite(data + from, 1, static_cast<size_t>(count), file) != count) failed = true;
+    written = done + count;
+    received = seen + length;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE BufferCB(double, BYTE*, long) override { return S_OK; }
 
+  std::atomic<uint64_t> received{0};
   std::atomic<uint64_t> written{0};
   std::atomic<bool> failed{false};
 
 private:
   FILE* file;
+  const uint64_t skip;
+  const uint64_t wanted;
 };
 
 template <typename T>
@@ -313,8 +347,73 @@ std::string hex(HRESULT result) {
   return text;
 }
 
+// File source, WAVE parser, the adapter with the given settings, sample grabber and null
+// renderer, connected; GraphError when that fails.
 class Render {
 public:
+  Render(const std::string& wavePath, const std::string& waveName, const ParameterValues& settings, OutputWriter* writer) {
+    if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                reinterpret_cast<void**>(&graph)))) {
+      throw GraphError("no filter graph");
+    }
+    const CLSID* classes[] = {&CLSID_AsyncReader, &kWaveParserClsid, &kAdapterClsid, &kSampleGrabberClsid,
+                              &kNullRendererClsid};
+    const wchar_t* names[] = {L"File Source (Async.)", L"WAVE Parser", L"Orvik Lindrel DX", L"Sample Grabber",
+                              L"Null Renderer"};
+    for (int i = 0; i < 5; ++i) {
+      const HRESULT made = CoCreateInstance(*classes[i], nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                            reinterpret_cast<void**>(&filters[i]));
+      if (FAILED(made)) {
+        if (i == 2 && made == REGDB_E_CLASSNOTREG) throw GraphError("the adapter is not registered (regsvr32 sparlink.dll)");
+        char name[64] = {};
+        WideCharToMultiByte(CP_ACP, 0, names[i], -1, name, sizeof name, nullptr, nullptr);
+        throw GraphError(std::string("cannot make \"") + name + "\" (" + hex(made) + ")");
+      }
+      if (FAILED(graph->AddFilter(filters[i], names[i]))) throw GraphError("cannot add a filter to the graph");
+    }
+    IFileSourceFilter* source = nullptr;
+    filters[0]->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&source));
+    std::wstring wide(wavePath.size() + 1, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, wavePath.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+    const HRESULT loaded = source ? source->Load(wide.c_str(), nullptr) : E_NOINTERFACE;
+    release(source);
+    if (FAILED(loaded)) throw GraphError("the file source cannot open " + waveName + " (" + hex(loaded) + ")");
+
+    // Settings before connecting: connecting sets the plug-in up, and it reports its delay then.
+    IMediaParams* params = nullptr;
+    filters[2]->QueryInterface(IID_IMediaParams, reinterpret_cast<void**>(&params));
+    if (!params) throw GraphError("the adapter offers no media parameters");
+    for (size_t i = 0; i < settings.values.size(); ++i) {
+      if (settings.changed[i] && FAILED(params->SetParam(static_cast<DWORD>(i), settings.values[i]))) {
+        release(params);
+        throw GraphError("the adapter refuses parameter " + std::to_string(i));
+      }
+    }
+    release(params);
+
+    ISampleGrabber* grabber = nullptr;
+    if (FAILED(filters[3]->QueryInterface(IID_ISampleGrabber, reinterpret_cast<void**>(&grabber)))) {
+      throw GraphError("no sample grabber");
+    }
+    AM_MEDIA_TYPE audio = {};
+    audio.majortype = MEDIATYPE_Audio;
+    grabber->SetMediaType(&audio);
+    grabber->SetBufferSamples(FALSE);
+    grabber->SetCallback(writer, 0);
+    release(grabber);
+
+    const char* steps[] = {"the file source to the WAVE parser (is GStreamer installed?)", "the WAVE parser to the adapter",
+                           "the adapter to the sample grabber", "the sample grabber to the null renderer"};
+    for (int i = 0; i < 4; ++i) {
+      IPin* out = firstPin(filters[i], PINDIR_OUTPUT);
+      IPin* in = firstPin(filters[i + 1], PINDIR_INPUT);
+      const HRESULT connected = out && in ? graph->ConnectDirect(out, in, nullptr) : E_FAIL;
+      release(out);
+      release(in);
+      if (FAILED(connected)) throw GraphError(std::string("cannot connect ") + steps[i] + " (" + hex(connected) + ")");
+    }
+  }
+
   ~Render() {
     if (graph) {
       IMediaControl* control = nullptr;
@@ -329,79 +428,47 @@ public:
     }
     release(graph);
   }
+  Render(const Render&) = delete;
+  Render& operator=(const Render&) = delete;
 
-  // The message when the graph cannot be built.
-  std::string build(const std::string& input, OutputWriter& writer) {
-    if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                                reinterpret_cast<void**>(&graph)))) {
-      return "no filter graph";
-    }
-    const CLSID* classes[] = {&CLSID_AsyncReader, &kWaveParserClsid, &kAdapterClsid, &kSampleGrabberClsid,
-                              &kNullRendererClsid};
-    const wchar_t* names[] = {L"File Source (Async.)", L"WAVE Parser", L"Orvik Lindrel DX", L"Sample Grabber",
-                              L"Null Renderer"};
-    for (int i = 0; i < 5; ++i) {
-      const HRESULT made = CoCreateInstance(*classes[i], nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                                            reinterpret_cast<void**>(&filters[i]));
-      if (FAILED(made)) {
-        if (i == 2 && made == REGDB_E_CLASSNOTREG) return "the adapter is not registered (regsvr32 sparlink.dll)";
-        char name[64] = {};
-        WideCharToMultiByte(CP_ACP, 0, names[i], -1, name, sizeof name, nullptr, nullptr);
-        return std::string("cannot make \"") + name + "\" (" + hex(made) + ")";
-      }
-      if (FAILED(graph->AddFilter(filters[i], names[i]))) return "cannot add a filter to the graph";
-    }
-    IFileSourceFilter* source = nullptr;
-    filters[0]->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&source));
-    std::wstring wide(input.size() + 1, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, input.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
-    const HRESULT loaded = source ? source->Load(wide.c_str(), nullptr) : E_NOINTERFACE;
-    release(source);
-    if (FAILED(loaded)) return "the file source cannot open " + input + " (" + hex(loaded) + ")";
-
-    ISampleGrabber* grabber = nullptr;
-    if (FAILED(filters[3]->QueryInterface(IID_ISampleGrabber, reinterpret_cast<void**>(&grabber)))) return "no sample grabber";
-    AM_MEDIA_TYPE audio = {};
-    audio.majortype = MEDIATYPE_Audio;
-    grabber->SetMediaType(&audio);
-    grabber->SetBufferSamples(FALSE);
-    grabber->SetCallback(&writer, 0);
-    release(grabber);
-
-    const char* steps[] = {"the file source to the WAVE parser (is GStreamer installed?)", "the WAVE parser to the adapter",
-                           "the adapter to the sample grabber", "the sample grabber to the null renderer"};
-    for (int i = 0; i < 4; ++i) {
-      IPin* out = firstPin(filters[i], PINDIR_OUTPUT);
-      IPin* in = firstPin(filters[i + 1], PINDIR_INPUT);
-      const HRESULT connected = out && in ? graph->ConnectDirect(out, in, nullptr) : E_FAIL;
-      release(out);
-      release(in);
-      if (FAILED(connected)) return std::string("cannot connect ") + steps[i] + " (" + hex(connected) + ")";
-    }
-    return "";
+  // The adapter's delay in frames, through IAMLatency as any DirectShow host asks for it.
+  uint32_t latencyFrames(uint32_t rate) {
+    IAMLatency* latency = nullptr;
+    REFERENCE_TIME delay = 0;
+    const HRESULT asked = SUCCEEDED(filters[2]->QueryInterface(IID_IAMLatency, reinterpret_cast<void**>(&latency)))
+                              ? latency->GetLatency(&delay)
+                              : E_NOINTERFACE;
+    release(latency);
+    if (FAILED(asked)) throw GraphError("the adapter reports no latency (" + hex(asked) + ")");
+    return static_cast<uint32_t>(std::llround(static_cast<double>(delay) * rate / 1e7));
   }
 
-  IMediaParams* parameters() {
-    IMediaParams* params = nullptr;
-    filters[2]->QueryInterface(IID_IMediaParams, reinterpret_cast<void**>(&params));
-    return params;
-  }
-
-  // Runs to the end, showing progress on a terminal; the message when it fails.
-  std::string run(const OutputWriter& writer, uint64_t totalBytes) {
+  // Runs to the end as fast as the graph goes (no reference clock), showing progress when asked.
+  void run(const OutputWriter& writer, uint64_t totalBytes, bool progress) {
+    IMediaFilter* timing = nullptr;
     IMediaControl* control = nullptr;
     IMediaEvent* events = nullptr;
+    graph->QueryInterface(IID_IMediaFilter, reinterpret_cast<void**>(&timing));
     graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control));
     graph->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events));
     std::string problem;
-    const bool terminal = _isatty(_fileno(stderr)) != 0;
-    if (!control || !events || FAILED(control->Run())) problem = "the graph does not run";
-    for (int waited = 0; problem.empty(); ++waited) {
+    if (!timing || FAILED(timing->SetSyncSource(nullptr))) problem = "the graph cannot run without a clock";
+    if (problem.empty() && (!control || !events || FAILED(control->Run()))) problem = "the graph does not run";
+    uint64_t lastSeen = 0;
+    ULONGLONG lastChange = GetTickCount64();
+    int shown = -1;
+    while (problem.empty()) {
       long code = 0;
-      const HRESULT result = events->WaitForCompletion(200, &code);
-      const uint64_t done = writer.written.load();
-      if (terminal && totalBytes) {
-        std::fprintf(stderr, "\rdxrender: %3d%%", static_cast<int>(done * 100 / totalBytes));
+      const HRESULT result = events->WaitForCompletion(100, &code);
+      const uint64_t seen = writer.received.load();
+      if (seen != lastSeen) {
+        lastSeen = seen;
+        lastChange = GetTickCount64();
+      }
+      const int percent = totalBytes ? static_cast<int>(writer.written.load() * 100 / totalBytes) : 100;
+      if (progress && percent != shown) {
+        shown = percent;
+        std::fprintf(stderr, "\rdxrender: %3d%%", percent);
         std::fflush(stderr);
       }
       if (SUCCEEDED(result)) {
@@ -410,13 +477,14 @@ public:
         for (int n = 0; n < 100 && writer.written.load() < totalBytes; ++n) Sleep(20);
         break;
       }
-      if (waited > 5 * 600) problem = "the graph did not finish within ten minutes";
+      if (GetTickCount64() - lastChange > kStallMs) problem = "the graph stalled: no audio came through for 30 s";
     }
-    if (terminal && totalBytes) std::fprintf(stderr, "\n");
+    if (progress) std::fprintf(stderr, "\n");
     if (control) control->Stop();
+    release(timing);
     release(control);
     release(events);
-    return problem;
+    if (!problem.empty()) throw GraphError(problem);
   }
 
 private:
@@ -424,78 +492,70 @@ private:
   IBaseFilter* filters[5] = {};
 };
 
+struct ComApartment {
+  ComApartment() { CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
+  ~ComApartment() { CoUninitialize(); }
+};
+
+int render(const Options& options) {
+  if (options.toneSeconds > 0) writeTone(options);
+  const WaveInput wave = readWaveInput(options.input, options.inputName);
+  const uint32_t rate = wave.format.nSamplesPerSec;
+  ComApartment apartment;
+  const ParameterValues settings = settingsValues(options, rate);
+
+  // A graph on a short file of the input's format tells the delay the settings give.
+  const std::string probePath = options.scratch + "\\probe.wav";
+  {
+    File probe(std::fopen(probePath.c_str(), "wb"));
+    const std::vector<uint8_t> header = waveHeader(wave.format, 64 * kFrameBytes);
+    const std::vector<uint8_t> silence(64 * kFrameBytes, 0);
+    if (!probe) throw ToolError("cannot write in the scratch folder");
+    std::fwrite(header.data(), 1, header.size(), probe.get());
+    std::fwrite(silence.data(), 1, silence.size(), probe.get());
+    if (!closeWritten(probe)) throw ToolError("cannot write in the scratch folder");
+  }
+  uint32_t latency = 0;
+  {
+    Render probe(probePath, options.inputName, settings, nullptr);
+    latency = probe.latencyFrames(rate);
+  }
+  const std::string paddedPath = options.scratch + "\\padded.wav";
+  writePaddedCopy(options.input, wave, latency, paddedPath);
+
+  File output(std::fopen(options.output.c_str(), "wb"));
+  if (!output) throw ToolError("cannot write " + options.outputName);
+  const std::vector<uint8_t> header = waveHeader(wave.format, wave.dataBytes);
+  std::fwrite(header.data(), 1, header.size(), output.get());
+  OutputWriter writer(output.get(), static_cast<uint64_t>(latency) * kFrameBytes, wave.dataBytes);
+  {
+    Render graph(paddedPath, options.inputName, settings, &writer);
+    graph.run(writer, wave.dataBytes, options.progress);
+  }
+  if (!closeWritten(output) || writer.failed) throw ToolError("cannot write " + options.outputName);
+  if (writer.written.load() != wave.dataBytes) {
+    throw GraphError("the graph delivered " + std::to_string(writer.written.load() / kFrameBytes) + " of " +
+                     std::to_string(wave.dataBytes / kFrameBytes) + " frames");
+  }
+  std::printf("dxrender: %s -> %s, %u frames at %u Hz through \"Orvik Lindrel DX\"%s%s; latency %u frames compensated\n",
+              options.inputName.c_str(), options.outputName.c_str(), wave.dataBytes / kFrameBytes, rate,
+              settings.description.empty() ? "" : ", ", settings.description.c_str(), latency);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
+  try {
+    return render(parseOptions(argc, argv));
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "dxrender: %s (see dxrender.sh --help)\n", error.what());
+    return kBadArguments;
+  } catch (const GraphError& error) {
+    std::fprintf(stderr, "dxrender: %s\n", error.what());
+    return kGraphProblem;
+  } catch (const ToolError& error) {
+    std::fprintf(stderr, "dxrender: %s\n", error.what());
+    return kFileProblem;
   }
-  Options options;
-  const std::string usage = parseOptions(argc, argv, options);
-  if (!usage.empty()) {
-    std::fprintf(stderr, "dxrender: %s\n\n%s", usage.c_str(), kUsage);
-    return 1;
-  }
-  if (options.toneSeconds > 0 && !writeTone(options.input, options.toneSeconds)) {
-    return fail(2, "cannot write " + options.input);
-  }
-  WAVEFORMATEX format = {};
-  uint32_t dataBytes = 0;
-  const std::string unusable = readWaveFormat(options.input, format, dataBytes);
-  if (!unusable.empty()) return fail(2, unusable);
-
-  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-  int status = 0;
-  {
-    float values[kParameterCount] = {};
-    if (options.program > 0) {
-      const std::string problem = programValues(options.program, values);
-      if (!problem.empty()) status = fail(3, problem);
-    }
-    FILE* file = status == 0 ? std::fopen(options.output.c_str(), "wb") : nullptr;
-    if (status == 0 && !file) status = fail(2, "cannot write " + options.output);
-    OutputWriter writer(file);
-    if (status == 0) {
-      // Room for the header, written with the sizes once the data is through.
-      const std::vector<uint8_t> header = waveHeader(format, 0);
-      std::fwrite(header.data(), 1, header.size(), file);
-      Render render;
-      std::string problem = render.build(options.input, writer);
-      if (problem.empty()) {
-        IMediaParams* params = render.parameters();
-        if (!params) problem = "the adapter offers no media parameters";
-        for (int i = 0; params && options.program > 0 && i < kParameterCount; ++i) {
-          if (i != kResetAllParameter) params->SetParam(static_cast<DWORD>(i), values[i]);
-        }
-        for (const auto& set : options.sets) {
-          if (params && FAILED(params->SetParam(static_cast<DWORD>(set.first), set.second))) {
-            problem = "the adapter refuses parameter " + std::to_string(set.first);
-          }
-        }
-        release(params);
-      }
-      if (problem.empty()) problem = render.run(writer, dataBytes);
-      if (!problem.empty()) status = fail(3, problem);
-    }
-    if (file) {
-      const uint64_t written = writer.written.load();
-      const std::vector<uint8_t> header = waveHeader(format, static_cast<uint32_t>(written));
-      const bool rewound = std::fseek(file, 0, SEEK_SET) == 0;
-      const bool headerWritten = rewound && std::fwrite(header.data(), 1, header.size(), file) == header.size();
-      if ((std::fclose(file) != 0 || !headerWritten || writer.failed) && status == 0) status = fail(2, "cannot write " + options.output);
-      if (status == 0 && written != dataBytes) {
-        status = fail(3, "the graph delivered " + std::to_string(written) + " of " + std::to_string(dataBytes) + " bytes");
-      }
-      if (status != 0) std::remove(options.output.c_str());
-    }
-    if (status == 0) {
-      std::printf("dxrender: %s -> %s, %u frames at %lu Hz through \"Orvik Lindrel DX\"\n", options.input.c_str(),
-                  options.output.c_str(), dataBytes / 4, static_cast<unsigned long>(format.nSamplesPerSec));
-    }
-  }
-  CoUninitialize();
-  return status;
 }

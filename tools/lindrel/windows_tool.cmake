@@ -1,14 +1,10 @@
 # lindrel.exe: the commands that need no audio-file, drawing or FFT library (info, validate,
 # bench), for validating the Windows plug-in in its own kind of host.
-add_executable(lindrel
-  src/command_bench.cpp
-  src/command_info.cpp
+
+# Loading a plug-in and applying --program, --preset and --set to it, as the Linux tool does;
+# dxrender shares it.
+add_library(lindrel_plugin_settings STATIC
   src/command_line.cpp
-  src/command_support.cpp
-  src/command_validate.cpp
-  src/executable_path_win32.cpp
-  src/main.cpp
-  src/offline_render.cpp
   src/parameter_values.cpp
   src/path_names.cpp
   src/plugin_instance.cpp
@@ -16,13 +12,25 @@ add_executable(lindrel
   src/plugin_settings.cpp
   src/preset_file.cpp
   src/program_selection.cpp
+)
+target_include_directories(lindrel_plugin_settings PUBLIC src)
+target_link_libraries(lindrel_plugin_settings PUBLIC lindrel_vst2_host sparlink_preset_codec PRIVATE lindrel_editor_logic lindrel_warnings)
+
+add_executable(lindrel
+  src/command_bench.cpp
+  src/command_info.cpp
+  src/command_support.cpp
+  src/command_validate.cpp
+  src/executable_path_win32.cpp
+  src/main.cpp
+  src/offline_render.cpp
   src/validation_checks.cpp
   src/validation_isolation_win32.cpp
   src/validation_runner.cpp
   src/validation_support.cpp
 )
 target_include_directories(lindrel PRIVATE src)
-target_link_libraries(lindrel PRIVATE lindrel_vst2_host sparlink_preset_codec lindrel_editor_logic lindrel_warnings)
+target_link_libraries(lindrel PRIVATE lindrel_plugin_settings lindrel_vst2_host sparlink_preset_codec lindrel_editor_logic lindrel_warnings)
 target_compile_definitions(lindrel PRIVATE LINDREL_VERSION="${PROJECT_VERSION}")
 
 # The tool's own test plug-in, with its faults, for the Windows side of the isolation.
