@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# dxrender and `lindrel process` give the same 16-bit file for the same input and settings: the
+# adapter's delay (as IAMLatency reports it) compensated, the tail rendered, every sample rounded
+# alike. Compares with the Linux build's lindrel beside the source (exit 77, skipped, without it).
+# Arguments: the source folder and the Windows build folder.
+set -uo pipefail
+source_dir=$1
+build=$2
+lindrel=$source_dir/build/linux/tools/lindrel/lindrel
+[ -x "$lindrel" ] || { echo "no Linux build with lindrel in $source_dir/build/linux: skipped"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+# The engine fades in from flat for a moment after a fresh start unless it is told to start at its
+# settings; until then only what follows the first second can agree.
+compare_from_seconds=1
+failures=0
+
+le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+# Two seconds of noise, 16-bit stereo at the given rate.
+noise() {
+  local rate=$1 bytes=$(($1 * 2 * 4))
+  printf "RIFF$(le32 $((bytes + 36)))WAVEfmt \x10\x00\x00\x00\x01\x00\x02\x00$(le32 "$rate")$(le32 $((rate * 4)))\x04\x00\x10\x00data$(le32 $bytes)"
+  head -c "$bytes" /dev/urandom
+}
+DXRENDER_BUILD="$build" DXRENDER_NO_BUILD=1 bash "$source_dir/tools/dxrender.sh" sweep.wav unused.wav --tone 2 >/dev/null 2>&1
+noise 96000 >noise96k.wav
+
+# One case a line: the input, then the options, separated by semicolons.
+while IFS='|' read -r input settings; do
+  IFS=';' read -ra options <<<"$settings"
+  name="$input ${settings:-(first program)}"
+  if ! DXRENDER_BUILD="$build" DXRENDER_NO_BUILD=1 bash "$source_dir/tools/dxrender.sh" "$input" dx.wav "${options[@]}" >log.txt 2>&1 ||
+      ! "$lindrel" process "$input" lindrel.wav "${options[@]}" >>log.txt 2>&1; then
+    echo "FAIL: $name did not render:"; cat log.txt; failures=$((failures + 1)); continue
+  fi
+  rate=$(od -An -tu4 -j24 -N4 "$input" | tr -d ' ')
+  from=$((44 + compare_from_seconds * rate * 4))
+  if [ "$(stat -c %s dx.wav)" != "$(stat -c %s lindrel.wav)" ] || ! cmp -s -n 44 dx.wav lindrel.wav ||
+      ! cmp -s <(tail -c +$((from + 1)) dx.wav) <(tail -c +$((from + 1)) lindrel.wav); then
+    echo "FAIL: $name: dxrender and lindrel process differ"; cmp dx.wav lindrel.wav | head -n 3; grep latency log.txt
+    failures=$((failures + 1))
+  fi
+done <<'EOF_CASES'
+sweep.wav|
+sweep.wav|--program;Bass Boost
+sweep.wav|--program;39;--set;FAT=on;--set;LimSat=VintLim
+noise96k.wav|--set;LimSat=VintLim;--set;Middle=on;--set;Middle Gain=+6dB
+EOF_CASES
+
+[ "$failures" = 0 ] && echo "dxrender matches lindrel process: all cases passed"
+exit "$failures"
