@@ -127,6 +127,7 @@ class Equaliser {
   void syncChainState();
   void applyRequests();
   void refreshTargets();
+  void startAtDesign();
   void clearProcessingState();
   void clearMeters();
   void recordMeters(double peakL, double peakR);
@@ -183,6 +184,8 @@ class Equaliser {
   unsigned plannedVersion_ = ~0u;  // of the plan the chain holds
   bool plannedSecond_ = false;
   bool chainLoaded_ = false;               // false once anything but the chain has changed audio_
+  // Set by suspend and resume: the next block that filters starts every glide at its target.
+  bool startAtDesign_ = false;
   std::uint32_t seenVersion_[kBandCount] = {};
   std::uint32_t seenPublished_ = 0;                // the count when every band was last seen whole
   int activeStageMode_ = 0;
