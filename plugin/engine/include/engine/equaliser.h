@@ -8,6 +8,8 @@
 // audio thread alone: the other threads post requests (clear a band, reset the output stage, ...) that
 // the next block carries out before it processes anything, so a block in flight cannot undo them.
 // New filter targets are published per band under a sequence count and taken at the start of a block.
+// Coefficients glide to new targets, except at the start of a run: the first block that filters after
+// suspend or resume puts every glide on its target, so a run sounds as set from its first sample.
 //
 // The constructor only keeps the host; the host is first asked by setParameter(LimSat), by resume and
 // by every block (its stored rate).
