@@ -95,7 +95,7 @@ int main() {
       float* out[2] = {outL.data() + at, outR.data() + at};
       eq.processReplacing(in, out, std::min(512, frames - at));
     }
-    const int settle = 44100;  // leave the first second for the glide
+    const int settle = 44100;  // levels past the first second, well past the filters' ring-in
     std::printf("%s\n", s.name);
     std::printf("  RMS in %.2f dBFS, out L %.2f / R %.2f dBFS; peak out %.3f; latency %d samples (%.3f ms)\n",
                 db(rms(inL, settle)), db(rms(outL, settle)), db(rms(outR, settle)), peak(outL, settle),

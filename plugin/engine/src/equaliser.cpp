@@ -32,6 +32,7 @@ constexpr std::uint32_t kStageResume = 1u << 9;        // resume: w = 1023, r tr
 constexpr std::uint32_t kStageModeReset = 1u << 10;    // LimSat: rings zeroed, r trails w by n + 1, new mode
 constexpr std::uint32_t kOversamplerClear = 1u << 11;  // resume
 constexpr std::uint32_t kMeterClear = 1u << 12;        // suspend: the four meter rings and block peaks
+constexpr std::uint32_t kStartAtDesign = 1u << 13;     // suspend, resume: a new run starts at the designs
 
 constexpr int kCutSectionTypes[2] = {kLowCut, kHighCut};
 
@@ -285,7 +286,7 @@ void Equaliser::suspend() {
   restartPeakHold(100);
   for (int i = 0; i < kSectionCount; ++i) bands_.section(i).redesign();
   for (int b = 0; b < kBandCount; ++b) publishBand(b);
-  request(kStageClear | kClearAllSections | kMeterClear);
+  request(kStageClear | kClearAllSections | kMeterClear | kStartAtDesign);
 }
 
 void Equaliser::resume() {
@@ -312,6 +313,7 @@ void Equaliser::resume() {
   for (int b = 0; b < kBandCount; ++b) host_.reapplyParameter(bandSwitchIndex(b));
   host_.setInitialDelay(latencySamples());
   if (host_.reportsConnectionChanges()) secondInputConnected_ = host_.inputConnected(1) ? 1 : 0;
+  request(kStartAtDesign);  // after the band updates above
 }
 
 // ---------------------------------------------------------------- audio thread
@@ -335,6 +337,19 @@ void Equaliser::applyRequests() {
   }
   if (bits & kOversamplerClear) oversampler_.clear();
   if (bits & kMeterClear) clearMeters();
+  if (bits & kStartAtDesign) startAtDesign_ = true;
+}
+
+// The glides of a run that has not yet filtered a sample stand on their targets, so a run starts with
+// the sound of its settings, and what was set after resume counts as much as what was set before it.
+void Equaliser::startAtDesign() {
+  startAtDesign_ = false;
+  syncChainState();
+  for (int i = 0; i < kSectionCount; ++i) {
+    const double* t = audio_[i].target;
+    audio_[i].state.smoothed = {t[0], t[1], t[2], t[3], t[4]};
+  }
+  chainLoaded_ = false;  // the lanes, their resting sets and the kept registers are loaded again
 }
 
 void Equaliser::clearMeters() {
@@ -470,6 +485,7 @@ void Equaliser::processBlock(const float* const* inputs, float* const* outputs, 
   const bool second = secondInputConnected();
   const bool avx2 = vectors_.load(std::memory_order_relaxed) != Vectors::Sse2 && cpuHasAvx2();
   const BlockBuffers buffers{inputs[0], second ? inputs[1] : nullptr, outputs[0], outputs[1], avx2};
+  if (startAtDesign_ && frames > 0 && powerOn()) startAtDesign();
   const Pair peak =
       powerOn() ? processPowered<Accumulate>(buffers, frames) : passThrough<Accumulate>(buffers, frames);
   recordMeters(std::min(peak.left(), 4.0), std::min(peak.right(), 4.0));

@@ -32,6 +32,9 @@ TEST(ChainReference, BlockKernelsDoTheArithmeticOfProcessSample) {
       left.push_back(rig.eq.section(i));
       right.push_back(rig.eq.section(i + 1));
     }
+    // The settings came after resume and before the first block: the run starts at their designs.
+    for (auto* side : {&left, &right})
+      for (FilterSection& s : *side) s.startAtDesign();
     Oversampler reference;
 
     const size_t frames = fat ? 120000 : 70000;  // long enough for every glide to come to rest

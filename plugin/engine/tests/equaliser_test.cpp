@@ -417,7 +417,74 @@ TEST_P(WideVectors, RecoverFromNonFiniteInput) {
   }
 }
 
-// A fresh engine glides from a transparent start; the first glide must not ring.
+// Every way a run starts puts its first filtered sample on the design of the settings then in force:
+// the first 10 ms of a sine come out as from a twin that settled over a second of silence, to within
+// 0.01 dB of its peak. The settings are Middle on at +6 dB.
+TEST(Equaliser, EveryRunStartsAtTheDesign) {
+  auto middleAtPlusSix = [](Rig& r) {
+    r.set(kMiddleSwitch, 1.0);
+    r.set(kMiddleGain, squareLawValue(6.0));
+  };
+  struct Case {
+    const char* name;
+    double rate;
+    void (*start)(Rig&, void (*)(Rig&));
+  };
+  const Case cases[] = {
+      {"suspend and resume during a glide", 44100.0,
+       [](Rig& r, void (*settings)(Rig&)) {
+         r.set(kMiddleSwitch, 1.0);
+         r.restart();
+         test::run(r.eq, test::noise(4410, 0.5));
+         settings(r);
+         test::run(r.eq, test::noise(300, 0.5));
+         r.restart();
+       }},
+      {"a new rate", 96000.0,
+       [](Rig& r, void (*settings)(Rig&)) {
+         settings(r);
+         r.restart();
+         test::run(r.eq, test::noise(4410, 0.5));
+         r.host.rate = 96000.0;
+         r.restart();
+       }},
+      {"a block of no frames first", 44100.0,
+       [](Rig& r, void (*settings)(Rig&)) {
+         r.restart();
+         const float* none[2] = {nullptr, nullptr};
+         float* nowhere[2] = {nullptr, nullptr};
+         r.eq.processReplacing(none, nowhere, 0);
+         settings(r);
+       }},
+      {"bypassed blocks first", 44100.0,
+       [](Rig& r, void (*settings)(Rig&)) {
+         r.set(kPower, 0.0);
+         r.restart();
+         test::run(r.eq, test::noise(4410, 0.5));
+         settings(r);
+         r.set(kPower, 1.0);
+       }},
+  };
+  const double tolerance = std::pow(10.0, 0.01 / 20.0) - 1.0;
+  for (const Case& c : cases) {
+    Rig rig, twin(c.rate);
+    c.start(rig, middleAtPlusSix);
+    middleAtPlusSix(twin);
+    twin.restart();
+    test::run(twin.eq, Stereo(static_cast<size_t>(c.rate)));
+    Stereo tone(static_cast<size_t>(0.010 * c.rate));
+    for (size_t i = 0; i < tone.size(); ++i)
+      tone.left[i] = tone.right[i] = static_cast<float>(0.25 * std::sin(6.283185307179586 * 1000.0 * double(i) / c.rate));
+    const Stereo a = test::run(rig.eq, tone), b = test::run(twin.eq, tone);
+    const double scale = test::peakOf(b.left);
+    double worst = 0.0;
+    for (size_t i = 0; i < tone.size(); ++i) worst = std::max(worst, std::fabs(double(a.left[i]) - b.left[i]));
+    EXPECT_GT(scale, 0.45) << c.name;  // +6 dB on 0.25
+    EXPECT_LE(worst, tolerance * scale) << c.name;
+  }
+}
+
+// A fresh engine's first run, with FAT switched on as a program change does, must not ring.
 TEST(Equaliser, FreshTelephoneProgramDoesNotRing) {
   for (double rate : {44100.0, 96000.0}) {
     Rig rig(rate);

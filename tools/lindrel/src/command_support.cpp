@@ -52,8 +52,6 @@ std::unique_ptr<PluginInstance> openPlugin(const std::string& path) {
   return std::make_unique<PluginInstance>(PluginModule::open(path));
 }
 
-int64_t settleFramesFor(double sampleRate) { return std::max<int64_t>(60000, static_cast<int64_t>(sampleRate)); }
-
 void PluginBlockProcessor::processBlock(float* const* inputs, float* const* outputs, int frames) {
   instance_.process(inputs, 2, outputs, 2, frames);
   if (instance_.numOutputs() == 1) std::copy_n(outputs[0], frames, outputs[1]);
@@ -66,7 +64,7 @@ int64_t renderThroughPlugin(PluginInstance& instance, FrameSource& source, Frame
   if (latency < 0) throw ToolError("the plug-in reports a negative latency");
   PluginBlockProcessor processor(instance);
   const int64_t written = renderAligned(processor, source, sink,
-                                        {instance.blockSize(), latency, settleFramesFor(instance.sampleRate())}, progress);
+                                        {instance.blockSize(), latency}, progress);
   instance.suspend();
   return written;
 }

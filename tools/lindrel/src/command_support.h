@@ -19,13 +19,6 @@ std::string pluginPathFrom(const CommandLine& commandLine, const std::string& op
 // Opens the library and one instance of it.
 std::unique_ptr<PluginInstance> openPlugin(const std::string& path);
 
-// The silence fed before the first real frame so that a plug-in's coefficient glide has settled
-// and the whole file is treated as set. Our equaliser glides with a time constant of up to about
-// 2857 samples at its processing rate (1000 below 50 kHz); 60000 frames are 21 time constants
-// even with no oversampling at the fastest rates, which leaves less than 1e-9 of a step, and one
-// second gives at least as much at every lower rate.
-int64_t settleFramesFor(double sampleRate);
-
 // Drives a plug-in instance as the stereo processor of an offline render. A mono plug-in's
 // output is copied to both channels.
 class PluginBlockProcessor : public BlockProcessor {
@@ -37,8 +30,9 @@ class PluginBlockProcessor : public BlockProcessor {
   PluginInstance& instance_;
 };
 
-// Resumes the instance (set up and suspended), runs the whole source through it aligned and
-// settled, and suspends it again. Returns the frames written.
+// Resumes the instance (set up and suspended), runs the whole source through it aligned, and
+// suspends it again. Returns the frames written. Nothing is fed before the source: a plug-in
+// that sounds as set from its first sample after resume, as ours does, renders the file whole.
 int64_t renderThroughPlugin(PluginInstance& instance, FrameSource& source, FrameSink& sink,
                             const std::function<void(int64_t)>& progress = {});
 

@@ -29,14 +29,8 @@ int64_t renderAligned(BlockProcessor& processor, FrameSource& source, FrameSink&
   float* inputs[2] = {inLeft.data(), inRight.data()};
   float* outputs[2] = {outLeft.data(), outRight.data()};
 
-  for (int64_t settled = 0; settled < plan.settleFrames; settled += plan.blockSize) {
-    std::fill(inLeft.begin(), inLeft.end(), 0.0f);
-    std::fill(inRight.begin(), inRight.end(), 0.0f);
-    processor.processBlock(inputs, outputs, plan.blockSize);
-  }
-
   int64_t consumed = 0;  // source frames fed so far
-  int64_t produced = 0;  // processor output frames since the settling silence, dropped ones included
+  int64_t produced = 0;  // processor output frames, dropped ones included
   int64_t written = 0;
   bool sourceEnded = false;
   while (!sourceEnded || written < consumed) {

@@ -9,14 +9,13 @@ namespace lindrel::tool {
 
 struct RenderPlan {
   int blockSize = 512;
-  int latency = 0;           // the processor's reported delay in frames
-  int64_t settleFrames = 0;  // silence fed first, its output discarded
+  int latency = 0;  // the processor's reported delay in frames
 };
 
-// Runs a whole stream through the processor in blocks of plan.blockSize. The reported latency
-// is compensated: the sink receives exactly as many frames as the source gave, with output
-// frame n lined up with input frame n, because the first `latency` frames after the settling
-// silence are dropped and silence is fed after the end to flush the delayed tail.
+// Runs a whole stream through the processor in blocks of plan.blockSize, from its first frame on.
+// The reported latency is compensated: the sink receives exactly as many frames as the source gave,
+// with output frame n lined up with input frame n, because the first `latency` output frames are
+// dropped and silence is fed after the end to flush the delayed tail.
 // `progress` (may be empty) hears the number of source frames consumed so far.
 int64_t renderAligned(BlockProcessor& processor, FrameSource& source, FrameSink& sink, const RenderPlan& plan,
                       const std::function<void(int64_t)>& progress = {});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 #include "memory_stream.h"
 #include "offline_render.h"
@@ -10,21 +11,18 @@ using namespace lindrel::tool;
 
 namespace {
 
-// A plug-in stand-in: delays both channels by `delay` frames and fades its gain in over its
-// first `rampFrames` frames, as a gliding filter would.
+// A plug-in stand-in: delays both channels by `delay` frames and keeps the first frame it heard.
 class DelayingProcessor : public BlockProcessor {
  public:
-  DelayingProcessor(int delay, int64_t rampFrames)
-      : left_(static_cast<size_t>(delay), 0.0f), right_(static_cast<size_t>(delay), 0.0f), rampFrames_(rampFrames) {}
+  explicit DelayingProcessor(int delay)
+      : left_(static_cast<size_t>(delay), 0.0f), right_(static_cast<size_t>(delay), 0.0f) {}
 
   void processBlock(float* const* inputs, float* const* outputs, int frames) override {
+    if (blockSizes.empty() && frames > 0) firstFrame = {inputs[0][0], inputs[1][0]};
     blockSizes.push_back(frames);
     for (int i = 0; i < frames; ++i) {
-      const float gain = seen_ >= rampFrames_ ? 1.0f : static_cast<float>(seen_) / static_cast<float>(rampFrames_);
-      if (seen_ < rampFrames_ && (inputs[0][i] != 0.0f || inputs[1][i] != 0.0f)) soundBeforeSettled = true;
-      ++seen_;
-      left_.push_back(inputs[0][i] * gain);
-      right_.push_back(inputs[1][i] * gain);
+      left_.push_back(inputs[0][i]);
+      right_.push_back(inputs[1][i]);
       outputs[0][i] = left_.front();
       outputs[1][i] = right_.front();
       left_.pop_front();
@@ -33,12 +31,10 @@ class DelayingProcessor : public BlockProcessor {
   }
 
   std::vector<int> blockSizes;
-  bool soundBeforeSettled = false;
+  std::pair<float, float> firstFrame{0.0f, 0.0f};
 
  private:
   std::deque<float> left_, right_;
-  int64_t rampFrames_;
-  int64_t seen_ = 0;
 };
 
 StereoSignal ramp(int64_t frames) {
@@ -55,11 +51,11 @@ TEST(OfflineRender, OutputLinesUpWithInputAndKeepsItsLength) {
     for (const int latency : {0, 5, 600}) {
       for (const int64_t frames : {0, 1, 1000, 4096}) {
         const StereoSignal input = ramp(frames);
-        DelayingProcessor processor(latency, 0);
+        DelayingProcessor processor(latency);
         MemorySource source(input);
         MemorySink sink;
         int64_t lastProgress = -1;
-        const int64_t written = renderAligned(processor, source, sink, {block, latency, 0},
+        const int64_t written = renderAligned(processor, source, sink, {block, latency},
                                               [&](int64_t done) { lastProgress = done; });
         const auto label = "block " + std::to_string(block) + ", latency " + std::to_string(latency) + ", frames " +
                            std::to_string(frames);
@@ -75,13 +71,14 @@ TEST(OfflineRender, OutputLinesUpWithInputAndKeepsItsLength) {
   }
 }
 
-TEST(OfflineRender, SilenceSettlesTheProcessorBeforeTheFirstFrame) {
+// The plug-in starts as set, so nothing comes before the file: its first frame is the first heard.
+TEST(OfflineRender, TheSourceIsTheFirstThingTheProcessorHears) {
   const StereoSignal input = ramp(300);
-  DelayingProcessor processor(3, 2000);
+  DelayingProcessor processor(3);
   MemorySource source(input);
   MemorySink sink;
-  renderAligned(processor, source, sink, {64, 3, 2000});
-  EXPECT_FALSE(processor.soundBeforeSettled);
+  renderAligned(processor, source, sink, {64, 3});
+  EXPECT_EQ(processor.firstFrame, std::make_pair(input.left[0], input.right[0]));
   EXPECT_EQ(sink.signal.left, input.left);
 }
 

@@ -8,6 +8,8 @@
 // audio thread alone: the other threads post requests (clear a band, reset the output stage, ...) that
 // the next block carries out before it processes anything, so a block in flight cannot undo them.
 // New filter targets are published per band under a sequence count and taken at the start of a block.
+// Coefficients glide to new targets, except at the start of a run: the first block that filters after
+// suspend or resume puts every glide on its target, so a run sounds as set from its first sample.
 //
 // The constructor only keeps the host; the host is first asked by setParameter(LimSat), by resume and
 // by every block (its stored rate).
@@ -127,6 +129,7 @@ class Equaliser {
   void syncChainState();
   void applyRequests();
   void refreshTargets();
+  void startAtDesign();
   void clearProcessingState();
   void clearMeters();
   void recordMeters(double peakL, double peakR);
@@ -183,6 +186,8 @@ class Equaliser {
   unsigned plannedVersion_ = ~0u;  // of the plan the chain holds
   bool plannedSecond_ = false;
   bool chainLoaded_ = false;               // false once anything but the chain has changed audio_
+  // Set by suspend and resume: the next block that filters starts every glide at its target.
+  bool startAtDesign_ = false;
   std::uint32_t seenVersion_[kBandCount] = {};
   std::uint32_t seenPublished_ = 0;                // the count when every band was last seen whole
   int activeStageMode_ = 0;

@@ -36,6 +36,8 @@ class FilterSection {
   void redesign() { design(); }
 
   void clearState() { state_.clearHistory(); }
+  // The glide stands on the design, as the engine starts every run.
+  void startAtDesign() { state_.smoothed = target_; }
   double processSample(double x);
   // |H(e^jw)| of the target coefficients, w in radians per sample.
   double magnitudeAt(double w) const;

@@ -73,7 +73,7 @@ TEST_F(Processing, FlatProgramDelaysByTheOversampler) {
 TEST_F(Processing, BandShapesTheSpectrum) {
   start();
   setProgram(17);  // "Bass Boost": LowMid on 100 Hz, +6 dB
-  // The coefficients glide to a new program over a few tenths of a second.
+  // Levels over the second half, well past the filters' ring-in.
   const std::size_t frames = 44100, settled = 22050;
   const std::vector<float> low = sine(frames, 100.0), high = sine(frames, 10000.0);
   const double lowGain = rms(run(low), settled) / rms(low, settled);
