@@ -8,6 +8,8 @@ echo "== building (about two minutes the first time)"
 build_preset linux "$(nproc)" build/linux-build.log || { echo "== build failed"; exit 1; }
 # The host tool runs our built plug-in on a generated signal and writes audio and plots under out/.
 build/linux/tools/lindrel/lindrel demo "$@"
-# The DirectX adapter renders a test signal through Wine's filter graph, the equaliser inside.
+# The DirectX adapter renders a test signal through Wine's filter graph, the equaliser inside, on
+# a program whose effect one hears: "Bass Boost" lifts the lows, +6 dB at 100 Hz.
 mkdir -p out
-bash tools/dxrender.sh out/dxrender-input.wav out/dxrender-output.wav --tone 4 --program 2
+echo "== the DirectX adapter under Wine: out/dxrender-output.wav is out/dxrender-input.wav through program \"Bass Boost\""
+bash tools/dxrender.sh out/dxrender-input.wav out/dxrender-output.wav --tone 4 --program "Bass Boost"

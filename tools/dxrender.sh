@@ -108,8 +108,9 @@ fi
 folder="$WINEPREFIX/drive_c/sparlink"
 mkdir -p "$folder"
 changed=0
-plugin="$build/adapter/Orvik_Lindrel.dll"
-[ -f "$plugin" ] || plugin="$build/plugin/shell/Orvik_Lindrel.dll"
+# The plug-in as last built: the copy beside the built adapter is refreshed only when the adapter
+# itself is linked again.
+plugin="$build/plugin/shell/Orvik_Lindrel.dll"
 for file in "$build/adapter/sparlink.dll" "$plugin"; do
   [ -f "$file" ] || fail 3 "$file was not built"
   if ! cmp -s "$file" "$folder/$(basename "$file")"; then

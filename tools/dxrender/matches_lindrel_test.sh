@@ -11,9 +11,6 @@ lindrel=$source_dir/build/linux/tools/lindrel/lindrel
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-# The engine fades in from flat for a moment after a fresh start unless it is told to start at its
-# settings; until then only what follows the first second can agree.
-compare_from_seconds=1
 failures=0
 
 le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
@@ -34,10 +31,7 @@ while IFS='|' read -r input settings; do
       ! "$lindrel" process "$input" lindrel.wav "${options[@]}" >>log.txt 2>&1; then
     echo "FAIL: $name did not render:"; cat log.txt; failures=$((failures + 1)); continue
   fi
-  rate=$(od -An -tu4 -j24 -N4 "$input" | tr -d ' ')
-  from=$((44 + compare_from_seconds * rate * 4))
-  if [ "$(stat -c %s dx.wav)" != "$(stat -c %s lindrel.wav)" ] || ! cmp -s -n 44 dx.wav lindrel.wav ||
-      ! cmp -s <(tail -c +$((from + 1)) dx.wav) <(tail -c +$((from + 1)) lindrel.wav); then
+  if ! cmp -s dx.wav lindrel.wav; then
     echo "FAIL: $name: dxrender and lindrel process differ"; cmp dx.wav lindrel.wav | head -n 3; grep latency log.txt
     failures=$((failures + 1))
   fi
