@@ -31,7 +31,8 @@ compressed) are refused likewise.
 
 Output: a file is written beside OUT and renamed over it only when the render succeeds, so a
 failed render leaves an existing OUT as it was; a link is followed (its target is replaced) and an
-existing file keeps its permissions. A device or pipe gets the finished file. OUT may not be IN.
+existing file keeps its permissions. A device or pipe gets the finished file, and OUT - sends it to
+standard output (the report then goes to standard error). OUT may not be IN.
 Ctrl-C or SIGTERM removes the unfinished file.
 
 The Windows build is DXRENDER_BUILD (default build/win32; build/win64 renders through the 64-bit
@@ -64,12 +65,15 @@ input=${positionals[0]}
 output=${positionals[1]}
 # Paths are the caller's, taken from where the caller stands.
 [ "$tone" = 1 ] || [ -e "$input" ] || fail 2 "cannot open $input: no such file"
-if { [ -e "$input" ] && [ "$input" -ef "$output" ]; } || [ "$(readlink -m -- "$input")" = "$(readlink -m -- "$output")" ]; then
+if [ "$output" != - ] && { { [ -e "$input" ] && [ "$input" -ef "$output" ]; } ||
+    [ "$(readlink -m -- "$input")" = "$(readlink -m -- "$output")" ]; }; then
   fail 2 "the output $output is the input file; give another output path"
 fi
 # A device or pipe is written, not replaced; anything else is a file reached through any links.
 stream=0
-if [ -e "$output" ] && [ ! -f "$output" ]; then
+if [ "$output" = - ]; then
+  stream=1
+elif [ -e "$output" ] && [ ! -f "$output" ]; then
   [ -d "$output" ] && fail 2 "cannot write $output: it is a folder"
   stream=1
 else
@@ -152,16 +156,23 @@ fi
 
 progress=()
 [ -t 2 ] && progress=(--progress)
+shown=$output
+[ "$output" = - ] && shown="standard output"
+# With the audio going to a stream, what the renderer says goes to standard error.
+report=1
+[ "$stream" = 1 ] && report=2
 wine "$build/tools/dxrender/dxrender.exe" "${options[@]}" "${progress[@]}" --scratch "$(winepath -w "$scratch")" \
-  --input-name "$input" --output-name "$output" \
-  "$(winepath -w "$(realpath -m -- "$input")")" "$(winepath -w "$partial")" &
+  --input-name "$input" --output-name "$shown" \
+  "$(winepath -w "$(realpath -m -- "$input")")" "$(winepath -w "$partial")" >&"$report" &
 renderer=$!
 status=0
 wait "$renderer" || status=$?
 renderer=""
 [ "$status" = 0 ] || exit "$status"
 
-if [ "$stream" = 1 ]; then
+if [ "$output" = - ]; then
+  cat -- "$partial" || fail 2 "cannot write to standard output"
+elif [ "$stream" = 1 ]; then
   cat -- "$partial" >"$output" || fail 2 "cannot write $output"
 else
   # The replacement keeps an existing file's permissions (and its owner, where we may give it).

@@ -128,6 +128,8 @@ bool closeWritten(File& file) {
 void writeTone(const Options& options) {
   const WAVEFORMATEX format = stereo16(44100);
   const auto frames = static_cast<uint32_t>(options.toneSeconds * 44100);
+  File file(std::fopen(options.input.c_str(), "wb"));
+  if (!file) throw ToolError("cannot write " + options.inputName);
   std::vector<uint8_t> bytes = waveHeader(format, frames * kFrameBytes);
   const double pi = 3.141592653589793;
   const double seconds = options.toneSeconds;
@@ -139,10 +141,12 @@ void writeTone(const Options& options) {
     const auto right = static_cast<int16_t>(12000.0 * std::sin(phase) + (std::rand() % 2001 - 1000));
     put(bytes, static_cast<uint16_t>(left), 2);
     put(bytes, static_cast<uint16_t>(right), 2);
+    if (bytes.size() >= (1 << 20) || k + 1 == frames) {
+      std::fwrite(bytes.data(), 1, bytes.size(), file.get());
+      bytes.clear();
+    }
   }
-  File file(std::fopen(options.input.c_str(), "wb"));
-  if (!file) throw ToolError("cannot write " + options.inputName);
-  std::fwrite(bytes.data(), 1, bytes.size(), file.get());
+  if (frames == 0) std::fwrite(bytes.data(), 1, bytes.size(), file.get());
   if (!closeWritten(file)) throw ToolError("cannot write " + options.inputName);
 }
 

@@ -88,6 +88,10 @@ check $? 0 "rendering into a pipe"
 wait "$reader"
 [ -p pipe ] || problem "the pipe was replaced"
 cmp -s piped.wav plain.wav || problem "the pipe did not get the render"
+"${render[@]}" in.wav - >stdout.wav 2>out.txt
+check $? 0 "rendering to standard output"
+cmp -s stdout.wav plain.wav || problem "standard output did not get the render"
+expect_text "in.wav -> standard output"
 
 # SIGTERM while it renders: exit 143, the old output kept, nothing unfinished left.
 echo precious >old.wav

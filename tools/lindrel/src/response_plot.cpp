@@ -205,10 +205,19 @@ void drawResponsePlot(const std::string& pngPath, const std::string& title, cons
   showText(cr, title, (frame.x0 + frame.x1) / 2.0, 18, 0.5, 0.0);
   cairo_destroy(cr);
 
+  try {
+    writeSurfacePng(surface, pngPath);
+  } catch (...) {
+    cairo_surface_destroy(surface);
+    throw;
+  }
+  cairo_surface_destroy(surface);
+}
+
+void writeSurfacePng(cairo_surface_t* surface, const std::string& pngPath) {
   PendingFile pending(pngPath);
   int descriptor = pending.descriptor();
   const cairo_status_t status = cairo_surface_write_to_png_stream(surface, writeToDescriptor, &descriptor);
-  cairo_surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS) throw ToolError("cannot write " + pngPath + ": " + cairo_status_to_string(status));
   pending.commit();
 }

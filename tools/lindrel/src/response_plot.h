@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cairo.h>
+
 #include <string>
 #include <vector>
 
@@ -25,6 +27,10 @@ DecibelAxis chooseDecibelAxis(const std::vector<ResponseCurve>& curves);
 // only once it is complete. Throws ToolError when it cannot be written.
 void drawResponsePlot(const std::string& pngPath, const std::string& title, const std::vector<double>& frequencies,
                       const std::vector<ResponseCurve>& curves);
+
+// Writes a cairo image as a PNG file by the tool's rules for outputs (see PendingFile). Throws
+// ToolError when it cannot be written.
+void writeSurfacePng(cairo_surface_t* surface, const std::string& pngPath);
 
 // The same data as CSV: a header row, then the frequency and each curve's dB value per row.
 void writeResponseCsv(const std::string& csvPath, const std::vector<double>& frequencies,

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "response_plot.h"
 #include "tool_error.h"
 
 namespace lindrel::tool {
@@ -187,7 +188,12 @@ bool writePicturePng(const Picture& picture, const std::string& path) {
     std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride, &picture.pixels[static_cast<std::size_t>(y * picture.width)],
                 static_cast<std::size_t>(picture.width) * 4);
   cairo_surface_mark_dirty(surface);
-  const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  bool written = true;
+  try {
+    writeSurfacePng(surface, path);
+  } catch (const ToolError&) {
+    written = false;
+  }
   cairo_surface_destroy(surface);
   return written;
 }
