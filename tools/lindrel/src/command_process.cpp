@@ -93,7 +93,7 @@ int runProcess(const std::vector<std::string>& arguments) {
   const int latency = instance->latency();
 
   // With the audio on standard output, the report goes to standard error.
-  std::FILE* report = toStandardOutput ? stderr : stdout;
+  std::FILE* report = isStandardOutput(outputPath) ? stderr : stdout;
   if (input.promisedFrames > reader.framesRead() || input.frames > reader.framesRead()) {
     const int64_t promised = std::max(input.promisedFrames, input.frames);
     std::fprintf(stderr, "lindrel: warning: %s is cut short: its header promises %lld frames, it holds %lld; processed "

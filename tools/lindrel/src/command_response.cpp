@@ -2,6 +2,7 @@
 
 #include "command_support.h"
 #include "commands.h"
+#include "output_path.h"
 #include "plugin_settings.h"
 #include "response_measurement.h"
 #include "tool_error.h"
@@ -17,7 +18,7 @@ int runResponse(const std::vector<std::string>& arguments) {
   const auto csv = commandLine.value("csv");
   if (*png == "-" && csv && *csv == "-") throw UsageError("--png and --csv cannot both go to standard output (-)");
   // With a picture or table on standard output, what was written is said on standard error.
-  std::FILE* report = *png == "-" || (csv && *csv == "-") ? stderr : stdout;
+  std::FILE* report = isStandardOutput(*png) || (csv && isStandardOutput(*csv)) ? stderr : stdout;
   const auto rate = parseInteger(commandLine.value("rate").value_or("44100"), "--rate", 8000, 768000);
   const int block = static_cast<int>(parseInteger(commandLine.value("block").value_or("512"), "--block", 1, 65536));
 

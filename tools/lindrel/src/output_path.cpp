@@ -45,6 +45,13 @@ bool isStreamOutput(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
 
+bool isStandardOutput(const std::string& path) {
+  if (path == "-") return true;
+  struct stat out {}, named {};
+  return fstat(STDOUT_FILENO, &out) == 0 && stat(path.c_str(), &named) == 0 && out.st_dev == named.st_dev &&
+         out.st_ino == named.st_ino;
+}
+
 std::string followLinks(const std::string& path) {
   std::string current = path;
   // As many links as the kernel follows before it calls it a loop.

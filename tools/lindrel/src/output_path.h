@@ -14,6 +14,10 @@ bool refersToSameFile(const std::string& existingPath, const std::string& otherP
 // or an existing device, pipe, terminal or socket, reached through any links.
 bool isStreamOutput(const std::string& path);
 
+// True for "-" and for a path that leads to what standard output is (/dev/stdout, say), so that
+// messages go to standard error instead of into the output.
+bool isStandardOutput(const std::string& path);
+
 // The file a path leads to through any chain of symbolic links (the last one may dangle); the
 // path itself when it is no link. Throws ToolError for a loop.
 std::string followLinks(const std::string& path);

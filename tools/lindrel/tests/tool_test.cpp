@@ -144,6 +144,22 @@ TEST(LindrelOutputs, PipesAndLinksAreWrittenNotReplaced) {
   EXPECT_EQ(picture.exitCode, 0) << picture.output;
   EXPECT_EQ(picture.output.rfind("\x89PNG", 0), 0u) << "the picture comes first on standard output";
   EXPECT_EQ(runTool({"response", "--plugin", kPlugin, "--png", "-", "--csv", "-"}).exitCode, 2);
+
+  // A link to the tool's own standard output (as /dev/stdout is) gets the table alone; the
+  // messages go to standard error.
+  std::filesystem::create_symlink("/proc/self/fd/1", folder.file("stdout.csv"));
+  const std::string command = quoted(LINDREL_EXECUTABLE) + " response --plugin " + quoted(kPlugin) + " --png " +
+                              quoted(folder.file("plot.png")) + " --csv " + quoted(folder.file("stdout.csv")) +
+                              " 2>/dev/null";
+  std::string table;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) table.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0);
+  }
+  EXPECT_EQ(table.rfind("frequency_hz", 0), 0u) << table.substr(0, 200);
+  EXPECT_EQ(table.find("wrote"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.file("stdout.csv")));
 }
 
 TEST(LindrelHost, DrivesThePluginAsAHostWould) {
