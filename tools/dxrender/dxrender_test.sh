@@ -12,6 +12,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 render=(env DXRENDER_BUILD="$build" DXRENDER_NO_BUILD=1 bash "$source_dir/tools/dxrender.sh")
 run() { "${render[@]}" "$@" >out.txt 2>&1; }
+source "$source_dir/tools/dxrender/noise_wav.sh"
 failures=0
 problem() { echo "FAIL: $1"; failures=$((failures + 1)); }
 check() {
@@ -95,13 +96,8 @@ expect_text "in.wav -> standard output"
 
 # SIGTERM while it renders: exit 143, the old output kept, nothing unfinished left.
 echo precious >old.wav
-# Five minutes of noise, 16-bit stereo at 44100 Hz: some seconds to render.
-le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
-bytes=$((300 * 44100 * 4))
-{
-  printf "RIFF$(le32 $((bytes + 36)))WAVEfmt \x10\x00\x00\x00\x01\x00\x02\x00\x44\xac\x00\x00\x10\xb1\x02\x00\x04\x00\x10\x00data$(le32 $bytes)"
-  head -c "$bytes" /dev/urandom
-} >long.wav
+# Five minutes of noise: some seconds to render.
+noise_wav 44100 300 >long.wav
 "${render[@]}" long.wav old.wav >out.txt 2>&1 &
 job=$!
 # Once the graph is writing audio into the unfinished file.

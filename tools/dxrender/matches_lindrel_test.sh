@@ -13,15 +13,9 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 failures=0
 
-le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
-# Two seconds of noise, 16-bit stereo at the given rate.
-noise() {
-  local rate=$1 bytes=$(($1 * 2 * 4))
-  printf "RIFF$(le32 $((bytes + 36)))WAVEfmt \x10\x00\x00\x00\x01\x00\x02\x00$(le32 "$rate")$(le32 $((rate * 4)))\x04\x00\x10\x00data$(le32 $bytes)"
-  head -c "$bytes" /dev/urandom
-}
+source "$source_dir/tools/dxrender/noise_wav.sh"
 DXRENDER_BUILD="$build" DXRENDER_NO_BUILD=1 bash "$source_dir/tools/dxrender.sh" sweep.wav unused.wav --tone 2 >/dev/null 2>&1
-noise 96000 >noise96k.wav
+noise_wav 96000 2 >noise96k.wav
 
 # One case a line: the input, then the options, separated by semicolons.
 while IFS='|' read -r input settings; do
