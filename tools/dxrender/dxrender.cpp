@@ -48,6 +48,10 @@ constexpr int kGraphProblem = 3;
 struct GraphError : ToolError {
   using ToolError::ToolError;
 };
+// A --program or --set the plug-in does not take; the message says what it does take.
+struct SettingsError : ToolError {
+  using ToolError::ToolError;
+};
 
 // The paths this program works with are Windows ones; messages name them as the user gave them.
 struct Options {
@@ -273,7 +277,7 @@ ParameterValues settingsValues(const Options& options, uint32_t rate) {
   try {
     result.description = lindrel::tool::applySettings(*instance, options.settings);
   } catch (const ToolError& error) {
-    throw UsageError(error.what());  // an unknown parameter or program, a value out of range
+    throw SettingsError(error.what());
   }
   for (int i = 0; i < instance->numParams(); ++i) {
     result.values.push_back(instance->parameter(i));
@@ -554,6 +558,9 @@ int main(int argc, char** argv) {
     return render(parseOptions(argc, argv));
   } catch (const UsageError& error) {
     std::fprintf(stderr, "dxrender: %s (see dxrender.sh --help)\n", error.what());
+    return kBadArguments;
+  } catch (const SettingsError& error) {
+    std::fprintf(stderr, "dxrender: %s\n", error.what());
     return kBadArguments;
   } catch (const GraphError& error) {
     std::fprintf(stderr, "dxrender: %s\n", error.what());
