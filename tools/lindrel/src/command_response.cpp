@@ -11,9 +11,13 @@ namespace lindrel::tool {
 int runResponse(const std::vector<std::string>& arguments) {
   const auto commandLine = parseCommandLine(
       arguments, {{"plugin"}, {"program"}, {"preset"}, {"set", true, true}, {"png"}, {"csv"}, {"rate"}, {"block"}, {"title"}});
-  if (!commandLine.positionals.empty()) throw UsageError("response takes no file arguments; use --png FILE");
+  if (!commandLine.positionals.empty()) throw UsageError("response takes no file arguments; use --png FILE or --csv FILE");
   const auto png = commandLine.value("png");
-  if (!png) throw UsageError("response needs --png FILE");
+  const auto csv = commandLine.value("csv");
+  if (!png && !csv) throw UsageError("response needs --png FILE, --csv FILE or both");
+  for (const auto& output : {png, csv}) {
+    if (output) checkCanWrite(*output);
+  }
   const auto rate = parseInteger(commandLine.value("rate").value_or("44100"), "--rate", 8000, 768000);
   const int block = static_cast<int>(parseInteger(commandLine.value("block").value_or("512"), "--block", 1, 65536));
 
@@ -23,11 +27,13 @@ int runResponse(const std::vector<std::string>& arguments) {
   const std::string settings = applySettings(*instance, settingsFromCommandLine(commandLine));
   const MeasuredResponse response = measureResponse(*instance);
 
-  std::string title = commandLine.value("title").value_or(instance->effectName());
-  if (!commandLine.has("title") && !settings.empty()) title += ", " + settings;
-  drawResponsePlot(*png, title + " (" + std::to_string(rate) + " Hz)", response.frequencies, response.curves);
-  std::printf("wrote %s\n", png->c_str());
-  if (const auto csv = commandLine.value("csv")) {
+  if (png) {
+    std::string title = commandLine.value("title").value_or(instance->effectName());
+    if (!commandLine.has("title") && !settings.empty()) title += ", " + settings;
+    drawResponsePlot(*png, title + " (" + std::to_string(rate) + " Hz)", response.frequencies, response.curves);
+    std::printf("wrote %s\n", png->c_str());
+  }
+  if (csv) {
     writeResponseCsv(*csv, response.frequencies, response.curves);
     std::printf("wrote %s\n", csv->c_str());
   }
