@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 
+#include "engine/parameters.h"
 #include "tool_error.h"
 #include "value_fields.h"
 
@@ -83,6 +84,15 @@ std::string formatInUnits(double value, editor::FieldText text) {
 // nothing anyone dials in.
 constexpr double kBeyondKnob = 0.1;
 
+// A derived value (getParameterValue's) in the units the field shows it in.
+double inFieldUnits(const editor::ValueField& field, double derived) {
+  switch (field.text) {
+    case editor::FieldText::Percent: return 100.0 * derived;
+    case editor::FieldText::OutputGain: return 6.0 * std::log2(derived);
+    default: return derived;
+  }
+}
+
 float fromUnits(const editor::ValueField& field, const TypedValue& typed, const std::string& name, const std::string& text) {
   const std::string range = formatInUnits(field.minimum, field.text) + " to " + formatInUnits(field.maximum, field.text);
   if (typed.unit != unitOf(field.text)) {
@@ -92,9 +102,12 @@ float fromUnits(const editor::ValueField& field, const TypedValue& typed, const 
   if (value >= field.minimum && value <= field.maximum) {
     return static_cast<float>(editor::normalisedFromTyped(field, value));
   }
-  // Outside the knob: the plug-in's own rule, carried on, where it has a value for it.
+  // Outside the knob: the plug-in's own rule, carried on, where it has a value for it (the rule
+  // gives the value back; a shelf's Q below 1 / (2 sqrt 2) it has none).
   const double normalised = field.normalisedFrom(value);
-  if (!std::isfinite(normalised) || normalised < -kBeyondKnob || normalised > 1.0 + kBeyondKnob) {
+  const double back = std::isfinite(normalised) ? inFieldUnits(field, derivedValue(field.parameter, normalised)) : 0.0;
+  if (!std::isfinite(normalised) || normalised < -kBeyondKnob || normalised > 1.0 + kBeyondKnob ||
+      std::fabs(back - value) > 1e-6 * std::max(1.0, std::fabs(value))) {
     throw UsageError(name + " takes " + range + ", not " + text);
   }
   // A value typed as the plug-in shows a range end ("0.35" for the smallest Q, 0.3536) is that end.

@@ -65,23 +65,27 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+bool bankForm(int32_t magic) { return magic == fx::kBankMagic || magic == fx::fourCharCode('F', 'B', 'C', 'h'); }
+bool programForm(int32_t magic) { return magic == fx::kProgramMagic || magic == fx::kProgramChunkMagic; }
+
+// A file whose name says the other kind: what it holds and what to call it.
+std::string misnamed(const std::string& path, PresetKind kind) {
+  return kind == PresetKind::program
+             ? path + " holds a bank of programs, not one program; give it the extension .fxb to load it as a bank"
+             : path + " holds one program, not a bank; give it the extension .fxp to load it as a preset";
+}
+
 // What the codec's refusal means for this file, in the tool's words.
 std::string refusal(fx::FileError error, const std::string& path, PresetKind kind, int32_t filePluginId,
-                    int32_t ownPluginId, int32_t formMagic) {
+                    int32_t ownPluginId) {
   const char* what = kind == PresetKind::program ? "preset (.fxp)" : "bank (.fxb)";
   switch (error) {
     case fx::FileError::notAPreset:
       return path + " is not a VST " + what + " file: it does not begin as one (\"CcnK\")";
     case fx::FileError::notAPresetFormat:
-      if (formMagic == fx::kBankMagic || formMagic == fx::fourCharCode('F', 'B', 'C', 'h')) {
-        return path + " holds a bank of programs, not one program; give it the extension .fxb to load it as a bank";
-      }
       return path + " is not a VST preset file: it holds neither parameters (FxCk) nor a program chunk (FPCh)";
     case fx::FileError::notABank:
-      if (formMagic == fx::kProgramMagic || formMagic == fx::kProgramChunkMagic) {
-        return path + " holds one program, not a bank; give it the extension .fxp to load it as a preset";
-      }
-      return path + " is not a VST bank file: it holds neither programs (FxBk) nor a bank chunk (FBCh)";
+      return path + " is not a VST bank file: it does not begin as one (\"CcnK\")";
     case fx::FileError::otherPlugin: {
       auto code = [](int32_t id) {
         std::string text;
@@ -115,7 +119,7 @@ int32_t formMagicOf(std::FILE* file) {
 PresetKind presetKindOf(const std::string& path) {
   if (endsWith(path, ".fxp")) return PresetKind::program;
   if (endsWith(path, ".fxb")) return PresetKind::bank;
-  throw ToolError("a preset file ends in .fxp (one program) or .fxb (a bank): " + path);
+  throw UsageError("a preset file ends in .fxp (one program) or .fxb (a bank): " + path);
 }
 
 PresetFile readPresetFile(PluginInstance& instance, const std::string& path) {
@@ -127,6 +131,9 @@ PresetFile readPresetFile(PluginInstance& instance, const std::string& path) {
     if (errno == ENOENT) throw ToolError("cannot read " + path + ": there is no such file");
     throw ToolError("cannot read " + path + ": " + std::strerror(errno));
   }
+  // The form word tells a bank from a program whatever the name says.
+  const int32_t form = formMagicOf(file.get());
+  if (kind == PresetKind::program ? bankForm(form) : programForm(form)) throw ToolError(misnamed(path, kind));
   fx::FileSource source(file.get());
   InstanceTarget target(instance);
   const fx::PluginShape shape = fx::shapeOf(target);
@@ -144,7 +151,7 @@ PresetFile readPresetFile(PluginInstance& instance, const std::string& path) {
   if (error != fx::FileError::none) {
     const int32_t filePluginId = kind == PresetKind::program ? std::get<fx::ProgramRecord>(preset.record).pluginId
                                                              : std::get<fx::BankRecord>(preset.record).pluginId;
-    throw ToolError(refusal(error, path, kind, filePluginId, shape.uniqueId, formMagicOf(file.get())));
+    throw ToolError(refusal(error, path, kind, filePluginId, shape.uniqueId));
   }
   return preset;
 }
