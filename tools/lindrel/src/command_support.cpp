@@ -189,9 +189,15 @@ constexpr CommandUsage kUsages[] = {
      true, true},
 };
 
+#ifdef _WIN32
+constexpr const char* kPluginNote =
+    "Without --plugin, our own Orvik_Lindrel.dll is used: the installed one (vst beside this tool's\n"
+    "bin folder) or the one of this tool's build tree.\n";
+#else
 constexpr const char* kPluginNote =
     "Without --plugin, our own Orvik_Lindrel build is used. A .dll plug-in is run by lindrel.exe\n"
     "under Wine (info, validate and bench).\n";
+#endif
 
 constexpr const char* kSettingsNote =
     "Programs are numbered from 1 as `lindrel info` lists them, or named. --set takes a parameter by\n"
