@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <set>
 
 #include "engine/parameters.h"
 #include "tool_error.h"
@@ -112,8 +113,12 @@ float fromUnits(const editor::ValueField& field, const TypedValue& typed, const 
   }
   // A value typed as the plug-in shows a range end ("0.35" for the smallest Q, 0.3536) is that end.
   if (normalised >= 0.0 && normalised <= 1.0) return static_cast<float>(normalised);
-  std::fprintf(stderr, "lindrel: warning: %s %s lies outside the knob's range, %s; the plug-in takes it (normalised %.4g)\n",
-               name.c_str(), text.c_str(), range.c_str(), normalised);
+  // Said once, though a value may be applied to several instances (bench's two sides, --mono).
+  static std::set<std::string> warned;
+  if (warned.insert(name + "=" + text).second) {
+    std::fprintf(stderr, "lindrel: warning: %s %s lies outside the knob's range, %s; the plug-in takes it (normalised %.4g)\n",
+                 name.c_str(), text.c_str(), range.c_str(), normalised);
+  }
   return static_cast<float>(normalised);
 }
 
