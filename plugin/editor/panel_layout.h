@@ -91,6 +91,9 @@ constexpr Rect kAboutShown{120, 40, 520, 165};
 // The value field under a knob.
 constexpr int kFieldHeight = 12;
 constexpr Rect fieldUnder(Rect knob) { return {knob.left, knob.bottom, knob.right, knob.bottom + kFieldHeight}; }
+// The picture frames a band knob's field one pixel inside its rectangle on the left and right:
+// the next knob of the band overlaps the field's outer columns.
+constexpr int kBandFieldFrameInset = 1;
 constexpr int kRangeFieldTag = 47;
 constexpr int kOutputFieldTag = 48;
 

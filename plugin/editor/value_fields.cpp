@@ -9,32 +9,29 @@
 namespace lindrel::editor {
 namespace {
 
-// Typed gains beyond +-24 dB never reach the rule (the field's range sends 0 or 1 for them).
-double gainRule(double x) { return squareLawValue(std::clamp(x, -24.0, 24.0)); }
-
 constexpr float kCutQMin = 0.35355338f;
 constexpr float kCutQMax = 1.4142135f;
 
 constexpr std::array<ValueField, 21> kFields{{
     {47, kRange, -150.0f, 150.0f, FieldText::Percent, rangeValue},
-    {48, kOutput, -24.0f, 24.0f, FieldText::OutputGain, gainRule},
+    {48, kOutput, -24.0f, 24.0f, FieldText::OutputGain, squareLawValue},
     {49, kLowCutFreq, 10.0f, 20000.0f, FieldText::Frequency, lowCutFrequencyValue},
     {50, kLowCutQ, kCutQMin, kCutQMax, FieldText::Number, cutQValue},
     {51, kLowShelfFreq, 20.0f, 2000.0f, FieldText::Frequency, lowShelfFrequencyValue},
     {52, kLowShelfQ, kCutQMin, kCutQMax, FieldText::Number, shelfQValue},
-    {53, kLowShelfGain, -24.0f, 24.0f, FieldText::Decibels, gainRule},
+    {53, kLowShelfGain, -24.0f, 24.0f, FieldText::Decibels, squareLawValue},
     {54, kLowMidFreq, 16.0f, 16000.0f, FieldText::Frequency, lowMidFrequencyValue},
     {55, kLowMidQ, 0.05f, 20.0f, FieldText::Number, lowMidQValue},
-    {56, kLowMidGain, -24.0f, 24.0f, FieldText::Decibels, gainRule},
+    {56, kLowMidGain, -24.0f, 24.0f, FieldText::Decibels, squareLawValue},
     {57, kMiddleFreq, 20.0f, 20000.0f, FieldText::Frequency, middleFrequencyValue},
     {58, kMiddleQ, 0.05f, 20.0f, FieldText::Number, middleQValue},
-    {59, kMiddleGain, -24.0f, 24.0f, FieldText::Decibels, gainRule},
+    {59, kMiddleGain, -24.0f, 24.0f, FieldText::Decibels, squareLawValue},
     {60, kHighMidFreq, 24.0f, 24000.0f, FieldText::Frequency, highMidFrequencyValue},
     {61, kHighMidQ, 0.05f, 20.0f, FieldText::Number, lowMidQValue},
-    {62, kHighMidGain, -24.0f, 24.0f, FieldText::Decibels, gainRule},
+    {62, kHighMidGain, -24.0f, 24.0f, FieldText::Decibels, squareLawValue},
     {63, kHighShelfFreq, 300.0f, 30000.0f, FieldText::Frequency, highShelfFrequencyValue},
     {64, kHighShelfQ, kCutQMin, kCutQMax, FieldText::Number, shelfQValue},
-    {65, kHighShelfGain, -24.0f, 24.0f, FieldText::Decibels, gainRule},
+    {65, kHighShelfGain, -24.0f, 24.0f, FieldText::Decibels, squareLawValue},
     {66, kHighCutFreq, 10.0f, 30000.0f, FieldText::Frequency, highCutFrequencyValue},
     {67, kHighCutQ, kCutQMin, kCutQMax, FieldText::Number, cutQValue},
 }};

@@ -24,7 +24,8 @@ struct ValueField {
   float minimum;
   float maximum;
   FieldText text;
-  // The exact inverse of the parameter's forward rule, for x inside [minimum, maximum].
+  // The exact inverse of the parameter's forward rule, for x inside [minimum, maximum]; beyond
+  // them it carries the rule on (NaN where the rule has no value).
   double (*normalisedFrom)(double x);
 };
 

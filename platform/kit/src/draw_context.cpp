@@ -172,10 +172,11 @@ void CDrawContext::drawString(const char* text, const CRect& rect, short opaque,
   drawLine(text, rect, rect, baseline, opaque, align);
 }
 
-void CDrawContext::drawStringInBox(const char* text, const CRect& box, short opaque, CHoriTxtAlign align, int margin) {
+void CDrawContext::drawStringInBox(const char* text, const CRect& box, short opaque, CHoriTxtAlign align, int sideMargin,
+                                   int endMargin) {
   if (!target || !text) return;
   const kit::EmbeddedFont& font = kit::fontFor(fontId);
-  const CRect inner(box.left + margin, box.top + margin, box.right - margin, box.bottom - margin);
+  const CRect inner(box.left + sideMargin, box.top + endMargin, box.right - sideMargin, box.bottom - endMargin);
   const InkRows rows = inkRows(font, text);
   if (rows.height() <= inner.height() || inner.height() <= 0) {
     // The text's own rows centred in the room, so it keeps clear of the frame above and below.

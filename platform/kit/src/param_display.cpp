@@ -73,9 +73,9 @@ void CParamDisplay::drawText(CDrawContext* context, const char* string, CBitmap*
       CRect shadow = size;
       shadow.offset(1, 1);
       context->setFontColor(shadowColor);
-      context->drawStringInBox(string, shadow, false, horiTxtAlign, textMargin);
+      context->drawStringInBox(string, shadow, false, horiTxtAlign, textMargin, textEndMargin);
     }
     context->setFontColor(fontColor);
-    context->drawStringInBox(string, size, !bTextTransparencyEnabled, horiTxtAlign, textMargin);
+    context->drawStringInBox(string, size, !bTextTransparencyEnabled, horiTxtAlign, textMargin, textEndMargin);
   }
 }

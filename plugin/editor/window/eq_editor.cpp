@@ -233,7 +233,8 @@ void EqEditor::createBandControls() {
     for (int k = 0; k < 3; ++k) {
       const layout::BandKnob& knob = band.knobs[k];
       if (knob.parameter >= 0)
-        createKnobWithField(knob.parameter, layout::bandKnob(band, k), band.knobBitmap, knob.defaultValue, knob.fieldTag);
+        createKnobWithField(knob.parameter, layout::bandKnob(band, k), band.knobBitmap, knob.defaultValue, knob.fieldTag,
+                            layout::kBandFieldFrameInset);
     }
   }
 }
@@ -248,7 +249,8 @@ COnOffButton* EqEditor::createButton(long tag, const CRect& area, long bitmapId)
   return button;
 }
 
-void EqEditor::createKnobWithField(long tag, const layout::Rect& place, long bitmapId, float defaultValue, long fieldTag) {
+void EqEditor::createKnobWithField(long tag, const layout::Rect& place, long bitmapId, float defaultValue, long fieldTag,
+                                   int frameInset) {
   auto* strip = new CBitmap(bitmapId);
   // Square frames, one knob high each.
   auto* knob = new CStripKnob(kitRect(place), this, tag, layout::kKnobFrames, place.height(), strip);
@@ -268,6 +270,8 @@ void EqEditor::createKnobWithField(long tag, const layout::Rect& place, long bit
   field->setHoriAlign(kCenterText);
   field->setFont(kNormalFontVerySmall);
   field->setTxtFace(kNormalFace);
+  // A clear pixel of field colour between the picture's frame line and the widest text.
+  field->setTextMargins(CDrawContext::kTextMargin + frameInset, CDrawContext::kTextMargin);
   if (fieldRule) {
     field->setMin(fieldRule->minimum);
     field->setMax(fieldRule->maximum);

@@ -73,7 +73,7 @@ private:
   void createGlobalControls();
   void createBandControls();
   void createKnobWithField(long tag, const lindrel::editor::layout::Rect& place, long bitmapId, float defaultValue,
-                           long fieldTag);
+                           long fieldTag, int frameInset = 0);
   COnOffButton* createButton(long tag, const CRect& area, long bitmapId);
   void forgetControls();
 

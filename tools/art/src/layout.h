@@ -35,6 +35,7 @@ using panel::kAboutClick;
 using panel::kAboutShown;
 using panel::kFieldHeight;
 using panel::fieldUnder;
+using panel::kBandFieldFrameInset;
 
 // The pictures' frames: the clip lights' 11 x 11 and the mode lights' 46 x 6 around the 10 x 10
 // and 45 x 5 the editor shows; the latency well around both readouts.

@@ -42,12 +42,13 @@ void valueField(cairo_t* cr, Rect r)
     fillRect(cr, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, kFieldColor);
 }
 
-// The field under a band knob is one pixel narrower on each side: the next knob of the band
-// overlaps its outer column.
+// The field under a band knob is narrower on each side: the next knob of the band overlaps its
+// outer column.
 void knobField(cairo_t* cr, Rect knob)
 {
     const Rect r = layout::fieldUnder(knob);
-    valueField(cr, {r.left + 1, r.top, r.right - 1, r.bottom});
+    const int inset = layout::kBandFieldFrameInset;
+    valueField(cr, {r.left + inset, r.top, r.right - inset, r.bottom});
 }
 
 void drawHeader(cairo_t* cr)

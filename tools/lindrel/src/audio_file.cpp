@@ -1,12 +1,14 @@
 #include "audio_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include "tool_error.h"
 
@@ -74,20 +76,44 @@ int64_t promisedFrames(sf_private_tag* file, int64_t frames) {
 
 }  // namespace
 
-AudioFileReader::AudioFileReader(const std::string& path) : path_(path) {
+AudioFileReader::AudioFileReader(const std::string& path, const std::string& shownName)
+    : path_(shownName.empty() ? path : shownName) {
+  const std::string& name = path_;
+  // libsndfile's own texts speak of its internals; the common failures are told in the user's terms.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    if (errno == ENOENT) throw ToolError("cannot read " + name + ": there is no such file");
+    throw ToolError("cannot read " + name + ": " + std::strerror(errno));
+  }
+  if (S_ISDIR(status.st_mode)) throw ToolError(name + " is a folder, not an audio file");
+  if (S_ISREG(status.st_mode) && status.st_size == 0) {
+    throw ToolError(name + " is empty: there is no audio in it" +
+                    std::string(shownName == "standard input" ? " (pipe a WAV, AIFF or FLAC file into it)" : ""));
+  }
   SF_INFO info{};
   file_ = sf_open(path.c_str(), SFM_READ, &info);
-  if (file_ == nullptr) throw ToolError("cannot read " + path + ": " + sf_strerror(nullptr));
+  if (file_ == nullptr) {
+    const int error = sf_error(nullptr);
+    if (error == SF_ERR_SYSTEM && errno != 0) throw ToolError("cannot read " + name + ": " + std::strerror(errno));
+    if (error == SF_ERR_UNRECOGNISED_FORMAT) {
+      throw ToolError(name + " is not an audio file lindrel can read; it reads WAV, AIFF and FLAC files");
+    }
+    if (error == SF_ERR_MALFORMED_FILE) throw ToolError(name + " is damaged: its header does not make sense as audio");
+    if (error == SF_ERR_UNSUPPORTED_ENCODING) {
+      throw ToolError(name + " holds samples in an encoding lindrel cannot read (it reads PCM and float samples)");
+    }
+    throw ToolError("cannot read " + name + ": " + sf_strerror(nullptr));
+  }
   const int major = info.format & SF_FORMAT_TYPEMASK;
   if (!supportedContainer(major)) {
     sf_close(file_);
     file_ = nullptr;
-    throw ToolError(path + ": unsupported file type; lindrel reads WAV, AIFF and FLAC");
+    throw ToolError(name + " is of a type lindrel does not process; it reads WAV, AIFF and FLAC files");
   }
   if (info.channels < 1 || info.channels > 2) {
     sf_close(file_);
     file_ = nullptr;
-    throw ToolError(path + ": " + std::to_string(info.channels) + " channels; lindrel reads mono and stereo files");
+    throw ToolError(name + " has " + std::to_string(info.channels) + " channels; lindrel reads mono and stereo files");
   }
   info_.sampleRate = info.samplerate;
   info_.channels = info.channels;

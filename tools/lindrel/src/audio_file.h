@@ -23,10 +23,11 @@ struct AudioFileInfo {
 };
 
 // Reads a mono or stereo WAV, AIFF or FLAC file as stereo frames; mono feeds both channels.
-// Throws ToolError for a file it cannot read or does not support.
+// Throws ToolError for a file it cannot read or does not support, naming it `shownName` when one
+// is given (the input spooled from standard input is "standard input", not its spool file).
 class AudioFileReader : public FrameSource {
  public:
-  explicit AudioFileReader(const std::string& path);
+  explicit AudioFileReader(const std::string& path, const std::string& shownName = "");
   ~AudioFileReader() override;
   AudioFileReader(const AudioFileReader&) = delete;
   AudioFileReader& operator=(const AudioFileReader&) = delete;

@@ -22,7 +22,8 @@ constexpr int kBlocksPerRound = 86;  // about one second of audio
 // One plug-in under test: a stereo instance, or two mono instances, one per channel.
 struct BenchSubject {
   std::string label;
-  std::string settings;
+  std::string settings;  // what it runs, in words
+  bool ours = false;
   std::vector<std::unique_ptr<PluginInstance>> instances;
   std::vector<double> nanosecondsPerFrame;
 
@@ -45,9 +46,14 @@ std::unique_ptr<BenchSubject> makeSubject(const std::string& path, const PluginS
     instance->setBlockSize(kBlock);
     instance->setOffline(false);
     subject->settings = applySettings(*instance, settings);
+    if (subject->settings.empty()) {
+      subject->settings = "its own current program " + std::to_string(instance->program() + 1) + " \"" +
+                          instance->currentProgramName() + "\" (no settings given)";
+    }
     instance->resume();
     subject->instances.push_back(std::move(instance));
   }
+  subject->ours = isOurEqualiser(*subject->instances[0]);
   subject->label = subject->instances[0]->effectName();
   if (subject->label.empty()) subject->label = path.substr(path.find_last_of('/') + 1);
   if (mono) subject->label += " (2 mono instances)";
@@ -66,6 +72,10 @@ std::optional<std::string> busyProgram(const std::string& path) {
     if (allOn) return std::to_string(program + 1);
   }
   return std::nullopt;
+}
+
+bool anySettings(const PluginSettings& settings) {
+  return settings.program || settings.preset || !settings.assignments.empty();
 }
 
 double median(std::vector<double> values) {
@@ -90,15 +100,26 @@ int runBench(const std::vector<std::string>& arguments) {
   const long rounds = parseInteger(commandLine.value("seconds").value_or("20"), "--seconds", 1, 3600);
 
   const std::string path = pluginPathFrom(commandLine);
+  // A side given no settings runs our equaliser's busy program; the second side, when it is our
+  // equaliser too, runs whatever the first runs, so that the ratio compares like with like.
   PluginSettings settings = settingsFromCommandLine(commandLine);
-  if (!settings.program && !settings.preset && settings.assignments.empty()) {
-    settings.program = busyProgram(path);
-  }
+  if (!anySettings(settings)) settings.program = busyProgram(path);
   const bool busyDefault = settings.program.has_value() && !commandLine.has("program");
   std::vector<std::unique_ptr<BenchSubject>> subjects;
   subjects.push_back(makeSubject(path, settings, commandLine.has("mono")));
+  std::string sameSettings;
   if (const auto other = commandLine.value("vs")) {
-    subjects.push_back(makeSubject(*other, settingsFromCommandLine(commandLine, "vs-"), commandLine.has("vs-mono")));
+    PluginSettings otherSettings = settingsFromCommandLine(commandLine, "vs-");
+    if (!anySettings(otherSettings)) {
+      if (subjects[0]->ours && isOurEqualiser(*openPlugin(*other))) {
+        otherSettings = settings;
+        sameSettings = "the same settings as A";
+      } else {
+        otherSettings.program = busyProgram(*other);
+      }
+    }
+    subjects.push_back(makeSubject(*other, otherSettings, commandLine.has("vs-mono")));
+    if (!sameSettings.empty()) subjects[1]->settings = sameSettings + ": " + subjects[1]->settings;
   } else if (commandLine.has("vs-set") || commandLine.has("vs-program") || commandLine.has("vs-mono")) {
     throw UsageError("--vs-set, --vs-program and --vs-mono need --vs PATH");
   }
@@ -145,11 +166,17 @@ int runBench(const std::vector<std::string>& arguments) {
     bests.push_back(best);
     std::printf("  %-4s %-40s %8.1f (%.1f) ns per stereo frame   real-time factor %7.1f\n", i == 0 ? "A" : "B",
                 subject.label.c_str(), ns, best, 1e9 / (ns * kRate));
-    if (!subject.settings.empty()) std::printf("       with %s\n", subject.settings.c_str());
-    if (i == 0 && busyDefault) std::printf("       (the first factory program with all seven bands on; --program picks another)\n");
+    std::printf("       runs %s\n", subject.settings.c_str());
+    if (busyDefault && i == 0) {
+      std::printf("       (the first factory program with all seven bands on; --program picks another)\n");
+    }
   }
   if (medians.size() == 2) {
-    std::printf("ratio B/A: %.2f (%.2f) in time per stereo frame\n", medians[1] / medians[0], bests[1] / bests[0]);
+    // Our equaliser on both sides with settings of their own: the ratio is of different work.
+    const bool bothOurs = subjects[0]->ours && subjects[1]->ours;
+    const bool differ = bothOurs && sameSettings.empty() && subjects[0]->settings != subjects[1]->settings;
+    std::printf("ratio B/A: %.2f (%.2f) in time per stereo frame%s\n", medians[1] / medians[0], bests[1] / bests[0],
+                differ ? ", with different settings on each side" : "");
   }
   return 0;
 }

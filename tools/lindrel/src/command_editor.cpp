@@ -4,7 +4,9 @@
 // draws and the plug-in carries no code for pictures.
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -59,6 +61,7 @@ int runEditor(const std::vector<std::string>& arguments) {
   if (!commandLine.positionals.empty()) throw UsageError("editor takes no file arguments; use --png FILE");
   const auto png = commandLine.value("png");
   if (!png) throw UsageError("editor needs --png FILE");
+  checkCanWrite(*png);
 
   std::string settings;
   auto instance = openWithSettings(commandLine, settings);
@@ -85,7 +88,10 @@ int runEditor(const std::vector<std::string>& arguments) {
   }
   instance->dispatch(effEditClose);
   if (picture.pixels.empty()) throw ToolError("could not read the editor's window");
-  if (!writePicturePng(picture, *png)) throw ToolError("cannot write " + *png);
+  if (!writePicturePng(picture, *png)) {
+    checkCanWrite(*png);
+    throw ToolError("cannot write " + *png + ": " + std::strerror(errno));
+  }
   std::printf("wrote %s (%d x %d%s%s)\n", png->c_str(), picture.width, picture.height, settings.empty() ? "" : ", ",
               settings.c_str());
   return 0;

@@ -64,6 +64,7 @@ int runShow(const std::vector<std::string>& arguments) {
   const std::string& path = commandLine.positionals[0];
   auto instance = openPlugin(pluginPathFrom(commandLine));
   PresetFile file = readPresetFile(*instance, path);
+  warnOfValuesOutsideRange(*instance, file);
   applyPresetFile(*instance, file);
 
   const int32_t id = instance->effect().uniqueID;

@@ -57,7 +57,7 @@ int runProcess(const std::vector<std::string>& arguments) {
     readPath = scratch->path() + "/input";
     spoolStandardInput(readPath);
   }
-  AudioFileReader reader(readPath);
+  AudioFileReader reader(readPath, fromStandardInput ? "standard input" : "");
   if (!fromStandardInput && !toStream && refersToSameFile(inputPath, outputPath)) {
     throw ToolError("the output " + outputPath + " is the input file; give another output path");
   }
@@ -101,9 +101,12 @@ int runProcess(const std::vector<std::string>& arguments) {
                  static_cast<long long>(reader.framesRead()), static_cast<long long>(reader.framesRead()));
   }
   if (writer.clippedSamples() > 0) {
-    std::fprintf(stderr, "lindrel: warning: %lld samples clipped at full scale (peak %s); lower the output gain or "
-                 "write float samples (--sample-format float)\n", static_cast<long long>(writer.clippedSamples()),
-                 decibelsFullScale(writer.peak()).c_str());
+    // FLAC holds integer samples only: float output means another container.
+    const bool flac = describeFormat(outputFormat).compare(0, 4, "FLAC") == 0;
+    std::fprintf(stderr, "lindrel: warning: %lld samples clipped at full scale (peak %s); lower the output gain or %s\n",
+                 static_cast<long long>(writer.clippedSamples()), decibelsFullScale(writer.peak()).c_str(),
+                 flac ? "write float samples to a WAV or AIFF file (FLAC holds no float samples)"
+                      : "write float samples (--sample-format float)");
   }
   if (!commandLine.has("quiet")) {
     std::fprintf(report, "%s -> %s: %lld frames at %d Hz, %s, %s%s%s%s; latency %d frames compensated\n",

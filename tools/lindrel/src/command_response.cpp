@@ -12,13 +12,16 @@ namespace lindrel::tool {
 int runResponse(const std::vector<std::string>& arguments) {
   const auto commandLine = parseCommandLine(
       arguments, {{"plugin"}, {"program"}, {"preset"}, {"set", true, true}, {"png"}, {"csv"}, {"rate"}, {"block"}, {"title"}});
-  if (!commandLine.positionals.empty()) throw UsageError("response takes no file arguments; use --png FILE");
+  if (!commandLine.positionals.empty()) throw UsageError("response takes no file arguments; use --png FILE or --csv FILE");
   const auto png = commandLine.value("png");
-  if (!png) throw UsageError("response needs --png FILE");
   const auto csv = commandLine.value("csv");
-  if (*png == "-" && csv && *csv == "-") throw UsageError("--png and --csv cannot both go to standard output (-)");
+  if (!png && !csv) throw UsageError("response needs --png FILE, --csv FILE or both");
+  if (png && *png == "-" && csv && *csv == "-") throw UsageError("--png and --csv cannot both go to standard output (-)");
+  for (const auto& output : {png, csv}) {
+    if (output) checkCanWrite(*output);
+  }
   // With a picture or table on standard output, what was written is said on standard error.
-  std::FILE* report = isStandardOutput(*png) || (csv && isStandardOutput(*csv)) ? stderr : stdout;
+  std::FILE* report = (png && isStandardOutput(*png)) || (csv && isStandardOutput(*csv)) ? stderr : stdout;
   const auto rate = parseInteger(commandLine.value("rate").value_or("44100"), "--rate", 8000, 768000);
   const int block = static_cast<int>(parseInteger(commandLine.value("block").value_or("512"), "--block", 1, 65536));
 
@@ -28,10 +31,12 @@ int runResponse(const std::vector<std::string>& arguments) {
   const std::string settings = applySettings(*instance, settingsFromCommandLine(commandLine));
   const MeasuredResponse response = measureResponse(*instance);
 
-  std::string title = commandLine.value("title").value_or(instance->effectName());
-  if (!commandLine.has("title") && !settings.empty()) title += ", " + settings;
-  drawResponsePlot(*png, title + " (" + std::to_string(rate) + " Hz)", response.frequencies, response.curves);
-  std::fprintf(report, "wrote %s\n", png->c_str());
+  if (png) {
+    std::string title = commandLine.value("title").value_or(instance->effectName());
+    if (!commandLine.has("title") && !settings.empty()) title += ", " + settings;
+    drawResponsePlot(*png, title + " (" + std::to_string(rate) + " Hz)", response.frequencies, response.curves);
+    std::fprintf(report, "wrote %s\n", png->c_str());
+  }
   if (csv) {
     writeResponseCsv(*csv, response.frequencies, response.curves);
     std::fprintf(report, "wrote %s\n", csv->c_str());

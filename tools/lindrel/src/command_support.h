@@ -16,6 +16,10 @@ namespace lindrel::tool {
 // --plugin when given, else our own plug-in as built next to this tool.
 std::string pluginPathFrom(const CommandLine& commandLine, const std::string& option = "plugin");
 
+// Throws ToolError saying why `path` cannot be written ("the folder nodir does not exist", "it is a
+// folder"), so a command can refuse before it does its work; returns when nothing stands in the way.
+void checkCanWrite(const std::string& path);
+
 // Opens the library and one instance of it.
 std::unique_ptr<PluginInstance> openPlugin(const std::string& path);
 

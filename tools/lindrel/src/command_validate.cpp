@@ -54,7 +54,13 @@ int runValidate(const std::vector<std::string>& arguments) {
   }
   if (passed + failed == 0) throw UsageError("no check is named \"" + only.value_or("") + "\"");
   if (failed == 0) {
-    std::printf("\nvalidation: all %d checks passed\n", passed);
+    if (passed == 1) {
+      std::printf("\nvalidation: the check passed\n");
+    } else {
+      std::printf("\nvalidation: all %d checks passed\n", passed);
+    }
+  } else if (passed + failed == 1) {
+    std::printf("\nvalidation: the check FAILED\n");
   } else {
     std::printf("\nvalidation: %d of %d checks FAILED\n", failed, passed + failed);
   }

@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lindrel: interrupted; the unfinished output was removed\n");
     return 128 + interrupted.signalNumber();
   } catch (const UsageError& error) {
-    std::fprintf(stderr, "lindrel: %s (see lindrel --help)\n", error.what());
+    // A message that already points somewhere gets no second pointer.
+    const bool pointed = std::strstr(error.what(), "(see ") != nullptr;
+    std::fprintf(stderr, "lindrel: %s%s\n", error.what(), pointed ? "" : " (see lindrel --help)");
     return 2;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "lindrel: %s\n", error.what());

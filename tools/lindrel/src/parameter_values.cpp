@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <set>
 
+#include "engine/parameters.h"
 #include "tool_error.h"
 #include "value_fields.h"
 
@@ -77,32 +79,47 @@ std::string formatInUnits(double value, editor::FieldText text) {
   return buffer;
 }
 
-// Half a unit of the last digit the plug-in shows, so that a value typed as shown ("0.35" for the
-// smallest Q, 0.3536) is accepted at the range ends.
-double shownTolerance(editor::FieldText text) {
-  switch (text) {
-    case editor::FieldText::Percent: return 0.5;
-    case editor::FieldText::OutputGain:
-    case editor::FieldText::Decibels:
-    case editor::FieldText::Number: return 0.005;
-    case editor::FieldText::Frequency: return 0.0;
+// How far past the knob's ends a value in units may go, in normalised terms. The plug-in's rules
+// carry on beyond the knob and its own factory programs go there (program 21's HghShlf Q of 1.51
+// is 1.023, the LowCut Q of 0.35 in programs 19, 20, 30 and 31 is -0.007); further out lies
+// nothing anyone dials in.
+constexpr double kBeyondKnob = 0.1;
+
+// A derived value (getParameterValue's) in the units the field shows it in.
+double inFieldUnits(const editor::ValueField& field, double derived) {
+  switch (field.text) {
+    case editor::FieldText::Percent: return 100.0 * derived;
+    case editor::FieldText::OutputGain: return 6.0 * std::log2(derived);
+    default: return derived;
   }
-  return 0.0;
 }
 
 float fromUnits(const editor::ValueField& field, const TypedValue& typed, const std::string& name, const std::string& text) {
   const std::string range = formatInUnits(field.minimum, field.text) + " to " + formatInUnits(field.maximum, field.text);
   if (typed.unit != unitOf(field.text)) {
-    throw ToolError(name + " takes " + range + " or a normalised value from 0 to 1, not \"" + text + "\"");
+    throw UsageError(name + " takes " + range + " or a normalised value from 0 to 1, not \"" + text + "\"");
   }
-  double value = typed.number;
-  double tolerance = shownTolerance(field.text);
-  if (field.text == editor::FieldText::Frequency) tolerance = 0.005 * value;
-  if (value < field.minimum - tolerance || value > field.maximum + tolerance) {
-    throw ToolError(name + " takes " + range + ", not " + text);
+  const double value = typed.number;
+  if (value >= field.minimum && value <= field.maximum) {
+    return static_cast<float>(editor::normalisedFromTyped(field, value));
   }
-  value = std::clamp(value, static_cast<double>(field.minimum), static_cast<double>(field.maximum));
-  return static_cast<float>(editor::normalisedFromTyped(field, value));
+  // Outside the knob: the plug-in's own rule, carried on, where it has a value for it (the rule
+  // gives the value back; a shelf's Q below 1 / (2 sqrt 2) it has none).
+  const double normalised = field.normalisedFrom(value);
+  const double back = std::isfinite(normalised) ? inFieldUnits(field, derivedValue(field.parameter, normalised)) : 0.0;
+  if (!std::isfinite(normalised) || normalised < -kBeyondKnob || normalised > 1.0 + kBeyondKnob ||
+      std::fabs(back - value) > 1e-6 * std::max(1.0, std::fabs(value))) {
+    throw UsageError(name + " takes " + range + ", not " + text);
+  }
+  // A value typed as the plug-in shows a range end ("0.35" for the smallest Q, 0.3536) is that end.
+  if (normalised >= 0.0 && normalised <= 1.0) return static_cast<float>(normalised);
+  // Said once, though a value may be applied to several instances (bench's two sides, --mono).
+  static std::set<std::string> warned;
+  if (warned.insert(name + "=" + text).second) {
+    std::fprintf(stderr, "lindrel: warning: %s %s lies outside the knob's range, %s; the plug-in takes it (normalised %.4g)\n",
+                 name.c_str(), text.c_str(), range.c_str(), normalised);
+  }
+  return static_cast<float>(normalised);
 }
 
 // The first value on a fine grid whose display text is `word`; the parameter is put back.
@@ -126,7 +143,7 @@ float fromDisplayText(PluginInstance& instance, int index, const std::string& na
     for (const auto& shown : seen) accepted += shown + ", ";
     if (!accepted.empty()) accepted.replace(accepted.size() - 2, 2, " or ");
   }
-  throw ToolError(name + " takes " + accepted + "a normalised value from 0 to 1, not \"" + text + "\"");
+  throw UsageError(name + " takes " + accepted + "a normalised value from 0 to 1, not \"" + text + "\"");
 }
 
 }  // namespace
@@ -176,13 +193,13 @@ int findParameter(const std::string& text, const std::vector<std::string>& quali
   const std::string key = nameKey(text);
   if (!key.empty() && std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isdigit(c); })) {
     const long index = key.size() > 9 ? count : std::strtol(key.c_str(), nullptr, 10);
-    if (index >= count) throw ToolError("unknown parameter " + text + ": " + range);
+    if (index >= count) throw UsageError("unknown parameter " + text + ": " + range);
     return static_cast<int>(index);
   }
   for (int i = 0; i < count; ++i) {
     if (nameKey(qualifiedNames[static_cast<size_t>(i)]) == key) return i;
   }
-  throw ToolError("unknown parameter \"" + text + "\": " + range);
+  throw UsageError("unknown parameter \"" + text + "\": " + range);
 }
 
 std::optional<TypedValue> parseTypedValue(const std::string& text) {
@@ -235,12 +252,12 @@ float normalisedValueFor(PluginInstance& instance, int index, const std::string&
         const std::string units = field ? " (or " + formatInUnits(field->minimum, field->text) + " to " +
                                               formatInUnits(field->maximum, field->text) + " with the unit written)"
                                         : "";
-        throw ToolError(name + ": normalised values are from 0 to 1" + units + ", not " + text);
+        throw UsageError(name + ": normalised values are from 0 to 1" + units + ", not " + text);
       }
       return static_cast<float>(typed->number);
     }
     if (field == nullptr) {
-      throw ToolError(name + " takes a normalised value from 0 to 1" +
+      throw UsageError(name + " takes a normalised value from 0 to 1" +
                       std::string(ours ? " or one of its display texts" : " (units are known for our equaliser only)") +
                       ", not \"" + text + "\"");
     }
@@ -251,7 +268,7 @@ float normalisedValueFor(PluginInstance& instance, int index, const std::string&
   const bool isSwitch = shown == "on" || shown == "off";
   if ((word == "on" || word == "off") && isSwitch) return word == "on" ? 1.0f : 0.0f;
   if (ours && std::find(std::begin(kOurWordParameters), std::end(kOurWordParameters), index) == std::end(kOurWordParameters)) {
-    throw ToolError(name + " takes " + (isSwitch ? "on, off or " : "") + "a normalised value from 0 to 1" +
+    throw UsageError(name + " takes " + (isSwitch ? "on, off or " : "") + "a normalised value from 0 to 1" +
                     (field ? " or " + formatInUnits(field->minimum, field->text) + " to " +
                                  formatInUnits(field->maximum, field->text)
                            : std::string()) +

@@ -16,7 +16,7 @@ namespace lindrel::tool {
 std::vector<std::string> qualifiedParameterNames(const std::vector<std::string>& names);
 
 // A parameter index from its number or its qualified name (case and spacing ignored). Throws
-// ToolError naming the accepted indices for an unknown one.
+// UsageError naming the accepted indices for an unknown one.
 int findParameter(const std::string& text, const std::vector<std::string>& qualifiedNames);
 
 // A value written in a parameter's own units, reduced to a number and a unit.
@@ -29,7 +29,8 @@ std::optional<TypedValue> parseTypedValue(const std::string& text);
 
 // The normalised value for `text`. Numbers in units go through the plug-in's own inverse rules
 // where the plug-in is our equaliser; a bare number is normalised (a Q takes its own value);
-// other words are matched with the plug-in's display texts. Throws ToolError with the accepted
+// other words are matched with the plug-in's display texts. A value in units beyond the knob's
+// range that the plug-in's rule still takes is accepted with a warning. Throws UsageError with the accepted
 // range for anything else. Matching a word may try values on the parameter; it is put back.
 float normalisedValueFor(PluginInstance& instance, int index, const std::string& name, const std::string& text);
 

@@ -1,6 +1,8 @@
 #include "plugin_settings.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 #include "parameter_values.h"
 #include "preset_file.h"
@@ -43,6 +45,7 @@ std::string applySettings(PluginInstance& instance, const PluginSettings& settin
   std::string description;
   auto append = [&description](const std::string& item) { description += (description.empty() ? "" : ", ") + item; };
   auto loadPreset = [&] {
+    warnOfValuesOutsideRange(instance, *preset);
     applyPresetFile(instance, *preset);
     append((preset->kind() == PresetKind::bank ? "bank " : "preset ") + *settings.preset);
   };
@@ -65,11 +68,35 @@ std::string applySettings(PluginInstance& instance, const PluginSettings& settin
                             ? *assignment.normalised
                             : normalisedValueFor(instance, assignment.index, assignment.name, *assignment.value);
     instance.setParameter(assignment.index, value);
-    char item[64];
-    std::snprintf(item, sizeof item, "%s%d=%g", description.empty() ? "" : ", ", assignment.index, value);
-    description += item;
+    append(assignment.name + "=" + shownValue(instance, assignment.index));
   }
   return description;
+}
+
+void warnOfValuesOutsideRange(PluginInstance& instance, const PresetFile& file) {
+  for (const auto& line : valuesOutsideRange(file, qualifiedParameterNames(parameterNames(instance)))) {
+    std::fprintf(stderr, "lindrel: warning: %s: %s\n", file.path.c_str(), line.c_str());
+  }
+}
+
+std::string shownValue(PluginInstance& instance, int index) {
+  auto trimmed = [](std::string text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  };
+  std::string shown = trimmed(instance.parameterDisplay(index)) + trimmed(instance.parameterLabel(index));
+  // A gain reads as one: "+6.00dB", as the tool takes it.
+  const bool decibels = shown.size() > 2 && shown.compare(shown.size() - 2, 2, "dB") == 0;
+  if (decibels && std::isdigit(static_cast<unsigned char>(shown[0])) && std::strtod(shown.c_str(), nullptr) > 0.0) {
+    shown.insert(0, "+");
+  }
+  if (shown.empty()) {
+    char normalised[32];
+    std::snprintf(normalised, sizeof normalised, "%g", static_cast<double>(instance.parameter(index)));
+    shown = normalised;
+  }
+  return shown;
 }
 
 std::vector<std::string> parameterNames(PluginInstance& instance) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "byte_stream.h"
@@ -64,18 +65,75 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+bool bankForm(int32_t magic) { return magic == fx::kBankMagic || magic == fx::fourCharCode('F', 'B', 'C', 'h'); }
+bool programForm(int32_t magic) { return magic == fx::kProgramMagic || magic == fx::kProgramChunkMagic; }
+
+// A file whose name says the other kind: what it holds and what to call it.
+std::string misnamed(const std::string& path, PresetKind kind) {
+  return kind == PresetKind::program
+             ? path + " holds a bank of programs, not one program; give it the extension .fxb to load it as a bank"
+             : path + " holds one program, not a bank; give it the extension .fxp to load it as a preset";
+}
+
+// What the codec's refusal means for this file, in the tool's words.
+std::string refusal(fx::FileError error, const std::string& path, PresetKind kind, int32_t filePluginId,
+                    int32_t ownPluginId) {
+  const char* what = kind == PresetKind::program ? "preset (.fxp)" : "bank (.fxb)";
+  switch (error) {
+    case fx::FileError::notAPreset:
+      return path + " is not a VST " + what + " file: it does not begin as one (\"CcnK\")";
+    case fx::FileError::notAPresetFormat:
+      return path + " is not a VST preset file: it holds neither parameters (FxCk) nor a program chunk (FPCh)";
+    case fx::FileError::notABank:
+      return path + " is not a VST bank file: it does not begin as one (\"CcnK\")";
+    case fx::FileError::otherPlugin: {
+      auto code = [](int32_t id) {
+        std::string text;
+        for (int shift = 24; shift >= 0; shift -= 8) {
+          const char c = static_cast<char>((static_cast<uint32_t>(id) >> shift) & 0xff);
+          text += (c >= 32 && c < 127) ? c : '?';
+        }
+        return "'" + text + "'";
+      };
+      return path + " was saved for another plug-in (ID " + code(filePluginId) + "), not for this one (" +
+             code(ownPluginId) + ")";
+    }
+    case fx::FileError::endsEarly: return path + " is damaged: it ends before its data is complete";
+    case fx::FileError::negativeCount: return path + " is damaged: it gives a negative count or size";
+    default: return path + ": " + fx::errorMessage(error);
+  }
+}
+
+// The third word of the file, which says what it holds; 0 when it is shorter.
+int32_t formMagicOf(std::FILE* file) {
+  uint8_t b[12] = {};
+  std::rewind(file);
+  const bool whole = std::fread(b, 1, sizeof b, file) == sizeof b;
+  std::rewind(file);
+  if (!whole) return 0;
+  return fx::fourCharCode(static_cast<char>(b[8]), static_cast<char>(b[9]), static_cast<char>(b[10]), static_cast<char>(b[11]));
+}
+
 }  // namespace
 
 PresetKind presetKindOf(const std::string& path) {
   if (endsWith(path, ".fxp")) return PresetKind::program;
   if (endsWith(path, ".fxb")) return PresetKind::bank;
-  throw ToolError("a preset file ends in .fxp (one program) or .fxb (a bank): " + path);
+  throw UsageError("a preset file ends in .fxp (one program) or .fxb (a bank): " + path);
 }
 
 PresetFile readPresetFile(PluginInstance& instance, const std::string& path) {
   const PresetKind kind = presetKindOf(path);
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) throw ToolError(path + " is a folder, not a preset or bank file");
   File file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw ToolError("cannot open " + path + ": " + std::strerror(errno));
+  if (!file) {
+    if (errno == ENOENT) throw ToolError("cannot read " + path + ": there is no such file");
+    throw ToolError("cannot read " + path + ": " + std::strerror(errno));
+  }
+  // The form word tells a bank from a program whatever the name says.
+  const int32_t form = formMagicOf(file.get());
+  if (kind == PresetKind::program ? bankForm(form) : programForm(form)) throw ToolError(misnamed(path, kind));
   fx::FileSource source(file.get());
   InstanceTarget target(instance);
   const fx::PluginShape shape = fx::shapeOf(target);
@@ -90,8 +148,35 @@ PresetFile readPresetFile(PluginInstance& instance, const std::string& path) {
     error = fx::readBank(source, shape, record);
     preset.record = std::move(record);
   }
-  if (error != fx::FileError::none) throw ToolError(path + ": " + fx::errorMessage(error));
+  if (error != fx::FileError::none) {
+    const int32_t filePluginId = kind == PresetKind::program ? std::get<fx::ProgramRecord>(preset.record).pluginId
+                                                             : std::get<fx::BankRecord>(preset.record).pluginId;
+    throw ToolError(refusal(error, path, kind, filePluginId, shape.uniqueId));
+  }
   return preset;
+}
+
+std::vector<std::string> valuesOutsideRange(const PresetFile& file, const std::vector<std::string>& names) {
+  std::vector<std::string> found;
+  auto check = [&](const fx::ProgramRecord& program, const std::string& where) {
+    for (size_t i = 0; i < program.parameters.size(); ++i) {
+      const float value = program.parameters[i];
+      if (value >= 0.0f && value <= 1.0f) continue;
+      char text[32];
+      std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
+      const std::string name = i < names.size() ? names[i] : "parameter " + std::to_string(i);
+      found.push_back(where + name + " is " + text + ", outside the normalised range 0 to 1; the plug-in takes it as it is");
+    }
+  };
+  if (const auto* program = std::get_if<fx::ProgramRecord>(&file.record)) {
+    check(*program, "");
+  } else {
+    const auto& programs = std::get<fx::BankRecord>(file.record).programs;
+    for (size_t p = 0; p < programs.size(); ++p) {
+      check(programs[p], "program " + std::to_string(p + 1) + " \"" + std::string(programs[p].name) + "\": ");
+    }
+  }
+  return found;
 }
 
 void applyPresetFile(PluginInstance& instance, PresetFile& file) {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "fx_record.h"
 #include "plugin_instance.h"
@@ -23,6 +24,10 @@ struct PresetFile {
   PresetKind kind() const { return record.index() == 0 ? PresetKind::program : PresetKind::bank; }
 };
 PresetFile readPresetFile(PluginInstance& instance, const std::string& path);
+
+// A line for each parameter value outside 0 to 1 ("Output is 1.25, outside ..."), prefixed with
+// the program in a bank; `names` are the plug-in's parameter names.
+std::vector<std::string> valuesOutsideRange(const PresetFile& file, const std::vector<std::string>& names);
 
 // A program file goes into the current program; a bank replaces every program and keeps the
 // current one selected.

@@ -25,7 +25,7 @@ int findProgram(const std::string& selector, const std::vector<std::string>& pro
   if (allDigits(selector) && selector.size() < 10) {
     const int number = std::stoi(selector);
     if (number < 1 || number > count) {
-      throw ToolError("unknown program " + selector + ": the plug-in has programs 1 to " + std::to_string(count));
+      throw UsageError("unknown program " + selector + ": the plug-in has programs 1 to " + std::to_string(count));
     }
     return number - 1;
   }
@@ -35,12 +35,12 @@ int findProgram(const std::string& selector, const std::vector<std::string>& pro
     for (int i = 0; i < count; ++i) {
       const std::string& name = programNames[static_cast<size_t>(i)];
       if (exact ? name != selector : !equalIgnoringCase(name, selector)) continue;
-      if (found >= 0) throw ToolError("program name \"" + selector + "\" is ambiguous: give its number");
+      if (found >= 0) throw UsageError("program name \"" + selector + "\" is ambiguous: give its number");
       found = i;
     }
     if (found >= 0) return found;
   }
-  throw ToolError("unknown program \"" + selector + "\" (see `lindrel info` for the list)");
+  throw UsageError("unknown program \"" + selector + "\" (see `lindrel info` for the list)");
 }
 
 }  // namespace lindrel::tool

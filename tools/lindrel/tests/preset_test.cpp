@@ -100,6 +100,8 @@ TEST(LindrelPreset, RefusedFilesAndBadCommandLines) {
   const std::string riffBank = variant("riff.fxb", "good.fxb", 0, "RIFF");
   const std::string format = variant("format.fxp", "good.fxp", 8, "FxBk");
   const std::string cut = variant("cut.fxb", "good.fxb", 0, "CcnK", 200);
+  const std::string programAsBank = variant("one.fxb", "good.fxp", 0, "CcnK");
+  std::filesystem::create_directory(folder.file("folder.fxp"));
 
   struct Case {
     std::vector<std::string> arguments;
@@ -107,17 +109,19 @@ TEST(LindrelPreset, RefusedFilesAndBadCommandLines) {
     std::string message;
   };
   const Case cases[] = {
-      {{"preset", "show", other}, 1, "The effect file you tried to load is not for this plug-in."},
-      {{"preset", "show", otherBank}, 1, "The effect file you tried to load is not for this plug-in."},
-      {{"preset", "show", riff}, 1, "The effect file you tried to load is not a valid VST Preset file (#1)."},
-      {{"preset", "show", riffBank}, 1, "The effect file you tried to load is not a valid VST Bank file."},
-      {{"preset", "show", format}, 1, "The effect file you tried to load is not a valid VST Preset file (#2)."},
-      {{"preset", "show", cut}, 1, "damaged: it ends before its data is complete."},
-      {{"preset", "show", folder.file("missing.fxp")}, 1, "cannot open"},
-      {{"preset", "show", folder.file("good.txt")}, 1, "ends in .fxp (one program) or .fxb (a bank)"},
-      {{"preset", "save", folder.file("x.wav")}, 1, "ends in .fxp (one program) or .fxb (a bank)"},
-      {{"preset", "save", folder.file("x.fxp"), "--preset", other}, 1, "is not for this plug-in."},
-      {{"info", "--preset", otherBank}, 1, "is not for this plug-in."},
+      {{"preset", "show", other}, 1, "other.fxp was saved for another plug-in (ID 'OVLD'), not for this one ('LtGn')"},
+      {{"preset", "show", otherBank}, 1, "was saved for another plug-in (ID 'OVLD')"},
+      {{"preset", "show", riff}, 1, "riff.fxp is not a VST preset (.fxp) file: it does not begin as one"},
+      {{"preset", "show", riffBank}, 1, "riff.fxb is not a VST bank file"},
+      {{"preset", "show", format}, 1, "format.fxp holds a bank of programs, not one program; give it the extension .fxb"},
+      {{"preset", "show", programAsBank}, 1, "one.fxb holds one program, not a bank; give it the extension .fxp"},
+      {{"preset", "show", cut}, 1, "cut.fxb is damaged: it ends before its data is complete"},
+      {{"preset", "show", folder.file("missing.fxp")}, 1, "cannot read " + folder.file("missing.fxp") + ": there is no such file"},
+      {{"preset", "show", folder.file("folder.fxp")}, 1, "folder.fxp is a folder, not a preset or bank file"},
+      {{"preset", "show", folder.file("good.txt")}, 2, "ends in .fxp (one program) or .fxb (a bank)"},
+      {{"preset", "save", folder.file("x.wav")}, 2, "ends in .fxp (one program) or .fxb (a bank)"},
+      {{"preset", "save", folder.file("x.fxp"), "--preset", other}, 1, "was saved for another plug-in"},
+      {{"info", "--preset", otherBank}, 1, "was saved for another plug-in"},
       {{"preset"}, 2, "preset needs save or show"},
       {{"preset", "load", good}, 2, "unknown preset command \"load\""},
       {{"preset", "show"}, 2, "preset show needs one FILE"},
@@ -128,6 +132,7 @@ TEST(LindrelPreset, RefusedFilesAndBadCommandLines) {
     const ToolRun run = runTool(arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << arguments[1] << " " << (arguments.size() > 2 ? arguments[2] : "") << ": " << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("The effect file you tried"), std::string::npos) << run.output;
   }
   EXPECT_FALSE(std::filesystem::exists(folder.file("x.fxp")));
 
@@ -138,6 +143,44 @@ TEST(LindrelPreset, RefusedFilesAndBadCommandLines) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_FALSE(std::filesystem::exists(folder.file("out.wav")));
 }
+
+#ifdef LINDREL_ORVIK_PLUGIN
+// A value outside 0 to 1 is loaded as the plug-in takes it, with a warning: Output 1.25 is +54 dB.
+TEST(LindrelPreset, ValuesOutsideZeroToOneAreWarnedOf) {
+  TemporaryFolder folder;
+  const std::string program = folder.file("loud.fxp");
+  const std::string bank = folder.file("loud.fxb");
+  ASSERT_EQ(save(program, {}, LINDREL_ORVIK_PLUGIN).exitCode, 0);
+  ASSERT_EQ(save(bank, {}, LINDREL_ORVIK_PLUGIN).exitCode, 0);
+  const std::string bigEndianOneAndAQuarter("\x3f\xa0\x00\x00", 4);  // 1.25f
+  auto patch = [&](const std::string& path, size_t offset) {
+    auto bytes = readBytes(path);
+    std::copy(bigEndianOneAndAQuarter.begin(), bigEndianOneAndAQuarter.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    writeBytes(path, bytes);
+  };
+  constexpr size_t kOutputOffset = 56 + 7 * 4;  // after the program header, parameter 7
+  patch(program, kOutputOffset);
+  patch(bank, 156 + (56 + 37 * 4) + kOutputOffset);  // the bank's second program
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {{"preset", "show", program}, "loud.fxp: Output is 1.25, outside the normalised range 0 to 1"},
+      {{"info", "--preset", program}, "loud.fxp: Output is 1.25, outside the normalised range 0 to 1"},
+      {{"preset", "show", bank}, "loud.fxb: program 2 \"3 Amigos\": Output is 1.25, outside"},
+  };
+  for (const Case& c : cases) {
+    auto arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--plugin", LINDREL_ORVIK_PLUGIN});
+    const ToolRun run = runTool(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("lindrel: warning: " + folder.path().string()), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(c.warning), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("54.00dB"), std::string::npos) << run.output;
+  }
+}
+#endif
 
 // The same render from a preset file and from the values it holds, on the test plug-in and on ours.
 TEST(LindrelPreset, ProcessWithPresetEqualsProcessWithTheSameSettings) {

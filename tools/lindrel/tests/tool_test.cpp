@@ -83,37 +83,45 @@ TEST(LindrelProcess, ErrorsExitNonZeroAndOverwriteNothing) {
   const std::string input = folder.file("in.wav");
   writeFile(input, makeNoise(2, 1000, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
   std::ofstream(folder.file("text.wav")) << "no audio here";
+  std::ofstream(folder.file("empty.wav")).flush();
+  std::filesystem::create_directory(folder.file("folder.wav"));
   std::filesystem::create_symlink(input, folder.file("alias.wav"));
   const std::string output = folder.file("out.wav");
   std::ofstream(output) << "precious";
   const std::string inputBefore = readText(input);
 
+  // What happened and what to do, in the user's terms; 2 for the command line, 1 for the work.
   struct Case {
     std::vector<std::string> arguments;
-    const char* message;
+    int exitCode;
+    std::string message;
   };
   const Case cases[] = {
-      {{"process", input, output, "--set", "2=0.5"}, "unknown parameter 2"},
-      {{"process", input, output, "--program", "Loud"}, "unknown program"},
-      {{"process", input, output, "--program", "5"}, "unknown program 5"},
-      {{"process", folder.file("missing.wav"), output}, "cannot read"},
-      {{"process", folder.file("text.wav"), output}, "cannot read"},
-      {{"process", input, input}, "is the input file"},
-      {{"process", input, folder.file("alias.wav")}, "is the input file"},
-      {{"process", input, folder.file("no-such-folder/out.wav")}, "cannot create"},
-      {{"process", input, folder.file("out.flac"), "--sample-format", "float"}, "cannot hold float"},
-      {{"process", input}, "needs IN and OUT"},
+      {{"process", input, output, "--set", "2=0.5"}, 2, "unknown parameter 2"},
+      {{"process", input, output, "--program", "Loud"}, 2, "unknown program"},
+      {{"process", input, output, "--program", "5"}, 2, "unknown program 5"},
+      {{"process", input, output, "--block", "0"}, 2, "--block must be from 1 to 65536, not 0"},
+      {{"process", folder.file("missing.wav"), output}, 1, "cannot read " + folder.file("missing.wav") + ": there is no such file"},
+      {{"process", folder.file("text.wav"), output}, 1, "text.wav is not an audio file lindrel can read; it reads WAV, AIFF and FLAC"},
+      {{"process", folder.file("empty.wav"), output}, 1, "empty.wav is empty: there is no audio in it"},
+      {{"process", folder.file("folder.wav"), output}, 1, "folder.wav is a folder, not an audio file"},
+      {{"process", input, input}, 1, "is the input file"},
+      {{"process", input, folder.file("alias.wav")}, 1, "is the input file"},
+      {{"process", input, folder.file("no-such-folder/out.wav")}, 1, "cannot create"},
+      {{"process", input, folder.file("out.flac"), "--sample-format", "float"}, 2, "cannot hold float"},
+      {{"process", input}, 2, "needs IN and OUT"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.arguments;
     arguments.insert(arguments.end(), {"--plugin", kPlugin});
     const ToolRun run = runTool(arguments);
-    EXPECT_NE(run.exitCode, 0) << c.message;
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.message << ": " << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("System error"), std::string::npos) << run.output;
   }
   EXPECT_EQ(readText(output), "precious");
   EXPECT_EQ(readText(input), inputBefore);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 4) << "no partial file left";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 6) << "no partial file left";
 }
 
 // The outputs that are not plain files: a pipe gets the file the tool would write, a link stays

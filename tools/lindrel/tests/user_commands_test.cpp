@@ -87,7 +87,8 @@ TEST(LindrelParameters, UnknownNamesAndValuesOutOfRangeNameTheRange) {
     const char* message;
   };
   const Case cases[] = {
-      {"Middle Gain=+30dB", "Middle Gain takes -24dB to +24dB, not +30dB"},
+      {"Middle Gain=+40dB", "Middle Gain takes -24dB to +24dB, not +40dB"},
+      {"LowShlf Q=0.3", "LowShlf Q takes 0.354 to 1.41, not 0.3"},
       {"Middle Freq=10Hz", "Middle Freq takes 20Hz to 20kHz, not 10Hz"},
       {"Middle Gain=6Hz", "Middle Gain takes -24dB to +24dB or a normalised value from 0 to 1"},
       {"Middle Gain=6", "normalised values are from 0 to 1 (or -24dB to +24dB with the unit written)"},
@@ -102,9 +103,56 @@ TEST(LindrelParameters, UnknownNamesAndValuesOutOfRangeNameTheRange) {
   };
   for (const auto& c : cases) {
     const ToolRun run = runTool({"info", "--plugin", LINDREL_ORVIK_PLUGIN, "--set", c.set});
-    EXPECT_EQ(run.exitCode, 1) << c.set;
+    EXPECT_EQ(run.exitCode, 2) << c.set;
     EXPECT_TRUE(contains(run.output, c.message)) << c.set << ": " << run.output;
   }
+}
+
+// The plug-in's rules reach a little past its knobs, and its own factory programs go there: such a
+// value is taken as the rule gives it, with a warning naming the knob's range.
+TEST(LindrelParameters, ValuesPastAKnobsRangeAreTakenWithAWarning) {
+  struct Case {
+    const char* set;
+    int index;
+    const char* line;     // the value as info shows it
+    const char* warning;  // empty: none
+  };
+  const Case cases[] = {
+      {"HghShlf Q=1.51", 30, "1.0234     \"1.51\"", "HghShlf Q 1.51 lies outside the knob's range, 0.354 to 1.41"},
+      {"LowCut Q=0.35", 10, "-0.0073    \"0.35\"", "LowCut Q 0.35 lies outside the knob's range, 0.354 to 1.41"},
+      {"Output=+30dB", 7, "\"30.00dB\"", "Output +30dB lies outside the knob's range, -24dB to +24dB"},
+      {"Output=+24dB", 7, "1.0000     \"24.00dB\"", ""},
+      {"LowCut Q=0.354", 10, "0.0009     \"0.35\"", ""},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = runTool({"info", "--plugin", LINDREL_ORVIK_PLUGIN, "--set", c.set});
+    ASSERT_EQ(run.exitCode, 0) << c.set << ": " << run.output;
+    EXPECT_TRUE(contains(parameterLine(run.output, c.index), c.line)) << c.set << ": " << parameterLine(run.output, c.index);
+    if (*c.warning != '\0') {
+      EXPECT_TRUE(contains(run.output, std::string("lindrel: warning: ") + c.warning)) << c.set << ": " << run.output;
+    } else {
+      EXPECT_FALSE(contains(run.output, "warning")) << c.set << ": " << run.output;
+    }
+  }
+  // What --set takes is what the factory program holds.
+  const ToolRun program = runTool({"info", "--plugin", LINDREL_ORVIK_PLUGIN, "--program", "21"});
+  EXPECT_TRUE(contains(parameterLine(program.output, 30), "1.0234     \"1.51\"")) << parameterLine(program.output, 30);
+}
+
+// Both sides of a comparison run the same settings when both are our equaliser, and say so.
+TEST(LindrelBench, OurEqualiserAgainstItselfRunsTheSameSettings) {
+  ToolRun run = runTool({"bench", "--plugin", LINDREL_ORVIK_PLUGIN, "--vs", LINDREL_ORVIK_PLUGIN, "--seconds", "1"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(contains(run.output, "runs program 19 \"Telephone\"\n")) << run.output;
+  EXPECT_TRUE(contains(run.output, "runs the same settings as A: program 19 \"Telephone\"")) << run.output;
+  EXPECT_FALSE(contains(run.output, "different settings")) << run.output;
+
+  run = runTool({"bench", "--plugin", LINDREL_ORVIK_PLUGIN, "--set", "Output=+12dB", "--vs", LINDREL_ORVIK_PLUGIN,
+                 "--vs-program", "1", "--seconds", "1"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(contains(run.output, "runs Output=+12.00dB")) << run.output;
+  EXPECT_TRUE(contains(run.output, "runs program 1 \"Default\"")) << run.output;
+  EXPECT_TRUE(contains(run.output, "with different settings on each side")) << run.output;
 }
 
 TEST(LindrelEdit, SaysPlainlyWhenThereIsNoDisplay) {
@@ -166,14 +214,19 @@ TEST(LindrelProcess, CommandLinesAndTheirExits) {
   struct Case {
     std::vector<std::string> arguments;
     int exitCode;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {{"process", input, folder.file("out.mp3")}, 2, "cannot tell the type of"},
       {{"process", input, folder.file("out")}, 2, "end it in .wav, .aif, .aiff or .flac"},
       {{"process", input, folder.file("out.wav"), "--dither", "--sample-format", "float"}, 2, "--dither is for 8-, 16- and 24-bit"},
       {{"process", input, folder.file("out.wav"), "--channels", "3"}, 2, "--channels must be from 1 to 2"},
-      {{"process", input, folder.file("out.wav"), "--set", "Volume=1"}, 1, "unknown parameter \"Volume\""},
+      {{"process", input, folder.file("out.wav"), "--set", "Volume=1"}, 2, "unknown parameter \"Volume\""},
+      {{"editor", "--png", folder.file("nodir/x.png")}, 1, "cannot write " + folder.file("nodir/x.png") + ": the folder " +
+                                                                 folder.file("nodir") + " does not exist"},
+      {{"response", "--csv", folder.file("nodir/x.csv")}, 1, "the folder " + folder.file("nodir") + " does not exist"},
+      {{"response"}, 2, "response needs --png FILE, --csv FILE or both"},
+      {{"validate", "--only", "texts", "--plugin", kPlugin}, 0, "validation: the check passed"},
       {{"process", input, folder.file("out.wav"), "--set", "Gain"}, 2, "--set needs PARAMETER=VALUE"},
       {{"process", "-h"}, 0, "usage: lindrel process"},
       {{"info", "--help"}, 0, "usage: lindrel info"},
@@ -190,6 +243,34 @@ TEST(LindrelProcess, CommandLinesAndTheirExits) {
   }
   EXPECT_FALSE(std::filesystem::exists(folder.file("out.mp3")));
   EXPECT_FALSE(std::filesystem::exists(folder.file("out")));
+}
+
+// Each command's help explains its own options and defaults, and the settings paragraph only where
+// the command takes settings; every help states the one exit-code rule.
+TEST(LindrelHelp, EachCommandExplainsItsOwnOptions) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const std::string exitRule = "Exit codes: 0 done; 1 the work failed";
+  const std::string settingsParagraph = "--set takes a parameter by";
+  const std::string presetParagraph = "--preset FILE loads a VST preset";
+  const Case cases[] = {
+      {{"--help"}, {exitRule, settingsParagraph, presetParagraph, "  validate "}, {}},
+      {{"validate", "--help"}, {"--only CHECK", "--seed N", "(default 1)", "--timeout S", "(default 300)", exitRule},
+       {settingsParagraph, presetParagraph}},
+      {{"demo", "--help"}, {"--out DIR", "(default out)", exitRule}, {settingsParagraph, presetParagraph}},
+      {{"bench", "--help"}, {"--seconds S", "(default 20)", "--vs PATH", settingsParagraph, exitRule}, {presetParagraph}},
+      {{"process", "--help"}, {"--block B", "(default 512)", "--channels 1|2", settingsParagraph, presetParagraph, exitRule}, {}},
+      {{"response", "--help"}, {"--csv FILE", "at least one of --png and --csv", "(default 44100)", exitRule}, {}},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = runTool(c.arguments);
+    EXPECT_EQ(run.exitCode, 0) << c.arguments[0];
+    for (const auto& text : c.present) EXPECT_TRUE(contains(run.output, text)) << c.arguments[0] << " lacks " << text;
+    for (const auto& text : c.absent) EXPECT_FALSE(contains(run.output, text)) << c.arguments[0] << " has " << text;
+  }
 }
 
 TEST(LindrelProcess, OutputTypeFollowsTheExtensionAndMonoStaysMono) {
@@ -240,6 +321,12 @@ TEST(LindrelProcess, StandardInputAndOutput) {
   EXPECT_EQ(written.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
   EXPECT_EQ(written.frames(), 4000);
   EXPECT_TRUE(contains(run.output, "-> -: 4000 frames")) << "the report goes to standard error: " << run.output;
+
+  // Nothing on standard input: said so, not in terms of the file it was spooled into.
+  run = runShell(tool + "- " + quoted(folder.file("none.wav")) + plugin + " < /dev/null");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(contains(run.output, "lindrel: standard input is empty: there is no audio in it")) << run.output;
+  EXPECT_FALSE(contains(run.output, "lindrel-")) << run.output;
 }
 
 TEST(LindrelProcess, IntegerOutputClipsAndCountsFloatOutputKeepsOverloads) {
@@ -259,7 +346,13 @@ TEST(LindrelProcess, IntegerOutputClipsAndCountsFloatOutputKeepsOverloads) {
   run = runTool({"process", input, folder.file("pcm16.wav"), "--plugin", kPlugin, "--sample-format", "pcm16"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(contains(run.output, "150 samples clipped at full scale (peak +3.52 dBFS)")) << run.output;
+  EXPECT_TRUE(contains(run.output, "write float samples (--sample-format float)")) << run.output;
   EXPECT_NEAR(largestMagnitude(readFile(folder.file("pcm16.wav"))), 1.0f, 1e-4f);
+
+  // FLAC holds no float samples: the advice names a type that does.
+  run = runTool({"process", input, folder.file("loud.flac"), "--plugin", kPlugin});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(contains(run.output, "write float samples to a WAV or AIFF file (FLAC holds no float samples)")) << run.output;
 }
 
 TEST(LindrelProcess, DitherIsTriangularOfOneStepAndOffByDefault) {

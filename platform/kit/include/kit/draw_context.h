@@ -65,7 +65,12 @@ public:
   // they must be; opaque fills the whole box.
   static constexpr int kTextMargin = 2;
   void drawStringInBox(const char* text, const CRect& box, short opaque = false, CHoriTxtAlign align = kCenterText,
-                       int margin = kTextMargin);
+                       int margin = kTextMargin) {
+    drawStringInBox(text, box, opaque, align, margin, margin);
+  }
+  // With margins of their own on the left and right and at the top and bottom.
+  void drawStringInBox(const char* text, const CRect& box, short opaque, CHoriTxtAlign align, int sideMargin,
+                       int endMargin);
 
   void setClipRect(const CRect& clip);
   void getClipRect(CRect& clip) const { clip = clipRect; }

@@ -48,7 +48,13 @@ public:
   bool getTextTransparency() const { return bTextTransparencyEnabled; }
   // How far the text stays inside the rectangle: the default keeps a pixel clear of a frame on
   // the rectangle's edge; a display whose frame lies outside it needs one less.
-  void setTextMargin(int margin) { textMargin = margin; setDirty(); }
+  void setTextMargin(int margin) { setTextMargins(margin, margin); }
+  // A frame drawn inside the rectangle on the left and right only moves the side margins.
+  void setTextMargins(int side, int ends) {
+    textMargin = side;
+    textEndMargin = ends;
+    setDirty();
+  }
   int getTextMargin() const { return textMargin; }
 
 protected:
@@ -66,5 +72,6 @@ protected:
   CColor frameColor = kBlackCColor;
   CColor shadowColor = kRedCColor;
   bool bTextTransparencyEnabled = true;
-  int textMargin = CDrawContext::kTextMargin;
+  int textMargin = CDrawContext::kTextMargin;     // left and right
+  int textEndMargin = CDrawContext::kTextMargin;  // top and bottom
 };

@@ -11,6 +11,7 @@
 #include "engine/parameters.h"
 #include "kit/bitmap.h"
 #include "kit/draw_context.h"
+#include "kit_colors.h"
 #include "panel_layout.h"
 #include "value_fields.h"
 #include "widest_text.h"
@@ -50,20 +51,52 @@ protected:
   kit::PixelBuffer background{layout::kWidth, layout::kHeight, 0};
 };
 
-// The fields' frame lines are their rectangles' edges.
-TEST_F(TextFit, EveryFieldAtItsWidestText) {
-  std::vector<std::pair<long, std::string>> shown;
+// The fields' frame lines are where the picture draws them (one pixel inside the rectangle under
+// the band knobs), found in the picture itself. Between each side's line and the text lies at
+// least one column of pure field colour, for each of the widest texts the field can show.
+TEST_F(TextFit, EveryFieldKeepsAClearColumnBesideItsWidestTexts) {
+  const std::uint32_t frameColour = kit::packRgb(lindrel::editor::kitColor(lindrel::editor::kTextColor));
+  const std::uint32_t fieldColour = kit::packRgb(lindrel::editor::kitColor(lindrel::editor::kFieldColor));
+  const kit::PixelBuffer& screen = person().screen();
   for (const lindrel::editor::ValueField& f : lindrel::editor::valueFields()) {
-    const WidestText widest = widestText(f);
-    effect->setParameter(f.parameter, widest.value);
-    shown.emplace_back(f.tag, widest.text);
-  }
-  idle();
-  for (const auto& [tag, text] : shown) {
-    CTextEdit* f = field(tag);
-    ASSERT_NE(f, nullptr);
-    ASSERT_STREQ(f->getText(), text.c_str());
-    expectInside(f->getViewSize(), text, "field " + std::to_string(tag));
+    CTextEdit* view = field(f.tag);
+    ASSERT_NE(view, nullptr);
+    const CRect box = view->getViewSize();
+    const int middle = (box.top + box.bottom) / 2;
+    int frameLeft = box.left, frameRight = box.right - 1;
+    while (frameLeft < frameRight && background.at(frameLeft, middle) != frameColour) ++frameLeft;
+    while (frameRight > frameLeft && background.at(frameRight, middle) != frameColour) --frameRight;
+    ASSERT_LT(frameLeft + 4, frameRight) << "field " << f.tag << " has no frame in the picture";
+    for (const WidestText& widest : widestTexts(f)) {
+      effect->setParameter(f.parameter, widest.value);
+      idle();
+      ASSERT_STREQ(view->getText(), widest.text.c_str());
+      const std::string what = "field " + std::to_string(f.tag) + " \"" + widest.text + '"';
+      int inkLeft = frameRight, inkRight = frameLeft, inkTop = box.bottom, inkBottom = box.top;
+      for (int y = box.top + 1; y < box.bottom - 1; ++y) {
+        EXPECT_EQ(screen.at(frameLeft + 1, y), fieldColour) << what << ", left, row " << y;
+        EXPECT_EQ(screen.at(frameRight - 1, y), fieldColour) << what << ", right, row " << y;
+        for (int x = frameLeft + 1; x < frameRight; ++x) {
+          if (screen.at(x, y) == fieldColour) continue;
+          inkLeft = std::min(inkLeft, x);
+          inkRight = std::max(inkRight, x);
+          inkTop = std::min(inkTop, y);
+          inkBottom = std::max(inkBottom, y);
+        }
+      }
+      const int room = frameRight - frameLeft - 3;
+      const int width = kit::fontFor(kNormalFontVerySmall).stringWidth(widest.text);
+      EXPECT_GE(inkRight - inkLeft + 1, std::min(width, room) - 1) << what << " is cut";
+      // Narrowed only across: the frame above and below is where the rectangle's edge is.
+      int above = 0, below = 0;
+      for (const char c : widest.text) {
+        const kit::GlyphInfo* glyph = kit::fontFor(kNormalFontVerySmall).glyph(c);
+        if (!glyph || glyph->height == 0) continue;
+        above = std::max(above, static_cast<int>(glyph->top));
+        below = std::max(below, glyph->height - glyph->top);
+      }
+      EXPECT_EQ(inkBottom - inkTop + 1, above + below) << what << " is squeezed from above";
+    }
   }
 }
 
