@@ -46,7 +46,7 @@ void Lv2Effect::reapplyParameter(int index) {
 
 void Lv2Effect::activate() {
   equaliser.suspend();
-  equaliser.resume();
+  resumePending = true;
 }
 
 void Lv2Effect::applyProgram(int program) {
@@ -85,6 +85,11 @@ void Lv2Effect::followPorts(const float* const* controls) {
     if (std::isnan(x)) return;
     if (x >= 0.5f && portSeen[kResetAll] < 0.5f) resetAll();
     portSeen[kResetAll] = x;
+  }
+  if (resumePending) {
+    // The host's settings before the first block count as set before the resume, as a VST host sets them.
+    resumePending = false;
+    equaliser.resume();
   }
   latency = equaliser.latencySamples();
 }

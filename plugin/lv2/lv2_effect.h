@@ -25,7 +25,8 @@ public:
   // every record with a suspend and resume, ResetAll resets. Not a number or infinite: ignored.
   void setParameter(int index, float value);
   void resetAll();
-  // The VST resume (and the suspend before it, as a host's off and on): every processing state restarts.
+  // The VST suspend, and the resume at the start of the next run, after that run's port values are
+  // applied (a VST host sets its parameters before it resumes): every processing state restarts.
   void activate();
 
   // Audio thread. controls[i] is parameter i's port value (null ports are skipped). A port whose
@@ -62,6 +63,7 @@ private:
   double rate;
   int nominalBlock;
   int latency = 0;
+  bool resumePending = false;
   int current = 0;
   ProgramBank bank;
   Equaliser equaliser;

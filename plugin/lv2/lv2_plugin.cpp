@@ -57,14 +57,15 @@ int blockLengthOf(const LV2_Options_Option* options, const Urids& ids) {
 }
 
 LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features) {
-  const auto* map = static_cast<const LV2_URID_Map*>(findFeature(features, LV2_URID__map));
-  if (!map) return nullptr;
+  // Without a URID map (lv2apply gives no features) the plug-in runs, but has no state to save.
   Urids ids;
-  ids.bank = map->map(map->handle, lv2::kBankStateUri);
-  ids.chunk = map->map(map->handle, LV2_ATOM__Chunk);
-  ids.atomInt = map->map(map->handle, LV2_ATOM__Int);
-  ids.nominalBlock = map->map(map->handle, LV2_BUF_SIZE__nominalBlockLength);
-  ids.maxBlock = map->map(map->handle, LV2_BUF_SIZE__maxBlockLength);
+  if (const auto* map = static_cast<const LV2_URID_Map*>(findFeature(features, LV2_URID__map))) {
+    ids.bank = map->map(map->handle, lv2::kBankStateUri);
+    ids.chunk = map->map(map->handle, LV2_ATOM__Chunk);
+    ids.atomInt = map->map(map->handle, LV2_ATOM__Int);
+    ids.nominalBlock = map->map(map->handle, LV2_BUF_SIZE__nominalBlockLength);
+    ids.maxBlock = map->map(map->handle, LV2_BUF_SIZE__maxBlockLength);
+  }
   const auto* options = static_cast<const LV2_Options_Option*>(findFeature(features, LV2_OPTIONS__options));
   return new (std::nothrow) Plugin(rate, blockLengthOf(options, ids), ids);
 }
@@ -111,6 +112,7 @@ void cleanup(LV2_Handle handle) { delete static_cast<Plugin*>(handle); }
 LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state, uint32_t,
                       const LV2_Feature* const*) {
   auto& plugin = *static_cast<Plugin*>(handle);
+  if (plugin.urids.bank == 0) return LV2_STATE_ERR_NO_FEATURE;
   const auto bytes = lv2::encodeBankState(plugin.effect.programs(), plugin.effect.currentProgram());
   return store(state, plugin.urids.bank, bytes.data(), bytes.size(), plugin.urids.chunk,
                LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
@@ -119,6 +121,7 @@ LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_Sta
 LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve, LV2_State_Handle state, uint32_t,
                          const LV2_Feature* const*) {
   auto& plugin = *static_cast<Plugin*>(handle);
+  if (plugin.urids.bank == 0) return LV2_STATE_ERR_NO_FEATURE;
   size_t size = 0;
   uint32_t type = 0, flags = 0;
   const void* data = retrieve(state, plugin.urids.bank, &size, &type, &flags);

@@ -1,12 +1,17 @@
 #include "lv2_ports.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 
+#include "engine/program_layout.h"
+#include "factory_programs.h"
+#include "program_bank.h"
 #include "value_fields.h"
 
 namespace lindrel::lv2 {
@@ -34,9 +39,7 @@ std::string bandName(int index) { return parameterName(bandSwitchIndex(bandOfPar
 
 bool isBandSwitch(int index) { return bandOfParameter(index) >= 0 && bandSwitchIndex(bandOfParameter(index)) == index; }
 
-}  // namespace
-
-ParameterPort parameterPort(int index) {
+ParameterPort basicPort(int index) {
   if (const editor::ValueField* field = fieldOf(index)) {
     return {index, PortKind::Continuous, unitOf(field->text), field->minimum, field->maximum,
             field->text == editor::FieldText::Frequency || field->text == editor::FieldText::Number};
@@ -49,6 +52,32 @@ ParameterPort parameterPort(int index) {
     case kScale: return {index, PortKind::DisplayScale, PortUnit::None, 0.0f, 1.0f, false};
     default: return {index, PortKind::Toggle, PortUnit::None, 0.0f, 1.0f, false};
   }
+}
+
+// The knobs' ranges, widened where a factory program lies beyond them (a Q of 0.35 on a cut band,
+// whose knob starts at 0.3536), so that every program can be given through the ports.
+std::array<ParameterPort, kParameterCount> makePorts() {
+  std::array<ParameterPort, kParameterCount> ports{};
+  ProgramBank bank;
+  fillFactoryProgramBank(bank.data());
+  for (int index = 0; index < kParameterCount; ++index) {
+    ports[index] = basicPort(index);
+    const int slot = programSlotOf(index);
+    if (ports[index].kind != PortKind::Continuous || slot < 0) continue;
+    for (int p = 0; p < kFactoryProgramCount; ++p) {
+      const float x = static_cast<float>(portValueOf(index, bank[p].values[slot]));
+      ports[index].minimum = std::min(ports[index].minimum, x);
+      ports[index].maximum = std::max(ports[index].maximum, x);
+    }
+  }
+  return ports;
+}
+
+}  // namespace
+
+ParameterPort parameterPort(int index) {
+  static const std::array<ParameterPort, kParameterCount> ports = makePorts();
+  return ports[static_cast<std::size_t>(std::clamp(index, 0, kParameterCount - 1))];
 }
 
 std::string portSymbol(int index) {
@@ -77,10 +106,20 @@ double portValueOf(int index, double v) {
   }
 }
 
-double normalisedOf(int index, double x) {
+double decimalValue(float x) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, x);
+  double value = x;
+  std::from_chars(text, written.ptr, value);
+  return value;
+}
+
+double normalisedOf(int index, float portValue) {
   const ParameterPort port = parameterPort(index);
-  if (const editor::ValueField* field = fieldOf(index)) return editor::normalisedFromTyped(*field, x);
+  double x = decimalValue(portValue);
   x = std::clamp(x, static_cast<double>(port.minimum), static_cast<double>(port.maximum));
+  // The knob's own inverse rule, also where a widened range takes it a little beyond 0 or 1.
+  if (const editor::ValueField* field = fieldOf(index)) return field->normalisedFrom(x);
   switch (port.kind) {
     case PortKind::Mode: return limSatValue(static_cast<int>(x));
     case PortKind::Trigger: return 0.0;

@@ -50,6 +50,7 @@ struct ParameterPort {
   bool logarithmic;  // frequencies and Q values
 };
 
+// Continuous ports span their knob's range, widened to take in every factory program.
 ParameterPort parameterPort(int index);
 
 // "power", "lowcut_freq", "highmid_gain": unique, stable (hosts keep them in sessions).
@@ -59,9 +60,14 @@ std::string portName(int index);
 
 // The parameter's value in its port's units for a normalised value v.
 double portValueOf(int index, double normalised);
-// The normalised value a port value stands for. Values outside the port's range count as its
-// nearest end; ResetAll has none (0).
-double normalisedOf(int index, double portValue);
+// A port value as the decimal number it was written as: the shortest decimal that reads back as
+// the same float (0.355f is 0.355). Presets and hosts write decimals, and the engine's rules are
+// steep enough in places (a shelf Q near its lower end) for the float's own error to show.
+double decimalValue(float portValue);
+// The normalised value a port value stands for, through decimalValue and the knob's inverse rule,
+// as the editor takes a typed value. Values outside the port's range count as its nearest end;
+// ResetAll has none (0).
+double normalisedOf(int index, float portValue);
 // The port value that gives exactly the stored value v back: the float nearest portValueOf(v) for
 // which normalisedOf, rounded to float, is v. Defaults and presets are written with it, so a
 // program applied through the ports sounds as the same program selected in the VST build.

@@ -168,8 +168,7 @@ std::string pluginTtl(const ProgramBank& bank, const std::string& uiBinary) {
       << "    rdfs:comment \"Orvik Lindrel - parametric EQ solution\" ;\n"
       << "    doap:maintainer [ foaf:name \"Halvard Audio\" ] ;\n"
       << "    lv2:minorVersion 0 ;\n    lv2:microVersion 0 ;\n"
-      << "    lv2:requiredFeature urid:map ;\n"
-      << "    lv2:optionalFeature lv2:hardRTCapable , opts:options ;\n"
+      << "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options ;\n"
       << "    lv2:extensionData state:interface ;\n"
       << "    ui:ui <" << kUiUri << "> ;\n"
       << "    lv2:port\n";
