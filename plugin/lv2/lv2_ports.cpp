@@ -29,9 +29,9 @@ PortUnit unitOf(editor::FieldText text) {
     case editor::FieldText::OutputGain:
     case editor::FieldText::Decibels: return PortUnit::Decibels;
     case editor::FieldText::Frequency: return PortUnit::Hertz;
-    case editor::FieldText::Number: return PortUnit::None;
+    case editor::FieldText::Number: return PortUnit::Unitless;
   }
-  return PortUnit::None;
+  return PortUnit::Unitless;
 }
 
 // The band a parameter belongs to is named by its switch.
@@ -45,12 +45,12 @@ ParameterPort basicPort(int index) {
             field->text == editor::FieldText::Frequency || field->text == editor::FieldText::Number};
   }
   switch (index) {
-    case kResetAll: return {index, PortKind::Trigger, PortUnit::None, 0.0f, 1.0f, false};
-    case kLimSat: return {index, PortKind::Mode, PortUnit::None, 0.0f, static_cast<float>(kSatHard), false};
+    case kResetAll: return {index, PortKind::Trigger, PortUnit::Unitless, 0.0f, 1.0f, false};
+    case kLimSat: return {index, PortKind::Mode, PortUnit::Unitless, 0.0f, static_cast<float>(kSatHard), false};
     case kLowCutType:
-    case kHighCutType: return {index, PortKind::SlopeType, PortUnit::None, 0.0f, 1.0f, false};
-    case kScale: return {index, PortKind::DisplayScale, PortUnit::None, 0.0f, 1.0f, false};
-    default: return {index, PortKind::Toggle, PortUnit::None, 0.0f, 1.0f, false};
+    case kHighCutType: return {index, PortKind::SlopeType, PortUnit::Unitless, 0.0f, 1.0f, false};
+    case kScale: return {index, PortKind::DisplayScale, PortUnit::Unitless, 0.0f, 1.0f, false};
+    default: return {index, PortKind::Toggle, PortUnit::Unitless, 0.0f, 1.0f, false};
   }
 }
 

@@ -39,7 +39,7 @@ enum class PortKind {
   Continuous,   // the 21 knob parameters, in the units of their value fields
 };
 
-enum class PortUnit { None, Hertz, Decibels, Percent };
+enum class PortUnit { Unitless, Hertz, Decibels, Percent };
 
 struct ParameterPort {
   int index;

@@ -56,7 +56,7 @@ const char* unitUri(PortUnit unit) {
     case PortUnit::Hertz: return "units:hz";
     case PortUnit::Decibels: return "units:db";
     case PortUnit::Percent: return "units:pc";
-    case PortUnit::None: return nullptr;
+    case PortUnit::Unitless: return nullptr;
   }
   return nullptr;
 }
@@ -201,7 +201,7 @@ std::string pluginTtl(const ProgramBank& bank, const std::string& uiBinary) {
       << "    lv2:optionalFeature ui:resize , ui:noUserResize , opts:options ;\n"
       << "    lv2:extensionData ui:idleInterface ;\n"
       << "    ui:portNotification\n";
-  const char* readouts[] = {"latency", "peak_l", "peak_r"};
+  const char* readouts[] = {"peak_l", "peak_r"};
   for (std::size_t i = 0; i < std::size(readouts); ++i) {
     out << "        [ ui:plugin <" << kPluginUri << "> ; lv2:symbol \"" << readouts[i]
         << "\" ; ui:protocol ui:floatProtocol ]" << (i + 1 < std::size(readouts) ? " ,\n" : " .\n");
