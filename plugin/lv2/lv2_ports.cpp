@@ -118,8 +118,12 @@ double normalisedOf(int index, float portValue) {
   const ParameterPort port = parameterPort(index);
   double x = decimalValue(portValue);
   x = std::clamp(x, static_cast<double>(port.minimum), static_cast<double>(port.maximum));
-  // The knob's own inverse rule, also where a widened range takes it a little beyond 0 or 1.
-  if (const editor::ValueField* field = fieldOf(index)) return field->normalisedFrom(x);
+  if (const editor::ValueField* field = fieldOf(index)) {
+    // Inside the knob's range as the editor takes a typed value; in a widened part by the rule alone,
+    // a little beyond 0 or 1 as the factory program has it.
+    if (x >= field->minimum && x <= field->maximum) return editor::normalisedFromTyped(*field, x);
+    return field->normalisedFrom(x);
+  }
   switch (port.kind) {
     case PortKind::Mode: return limSatValue(static_cast<int>(x));
     case PortKind::Trigger: return 0.0;
