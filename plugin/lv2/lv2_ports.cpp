@@ -54,6 +54,18 @@ ParameterPort basicPort(int index) {
   }
 }
 
+// The shortest decimal at or beyond x (above it when up) within float error: the program's own
+// number (a Q of 1.51 for 1.50999999), which is what its preset writes.
+float shortestBeyond(double x, bool up) {
+  for (int digits = 1; digits <= 9; ++digits) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*g", digits, x);
+    const float candidate = std::strtof(text, nullptr);
+    if ((up ? candidate >= x : candidate <= x) && std::fabs(candidate - x) <= 1e-6 * std::fabs(x)) return candidate;
+  }
+  return static_cast<float>(x);
+}
+
 // The knobs' ranges, widened where a factory program lies beyond them (a Q of 0.35 on a cut band,
 // whose knob starts at 0.3536), so that every program can be given through the ports.
 std::array<ParameterPort, kParameterCount> makePorts() {
@@ -65,9 +77,9 @@ std::array<ParameterPort, kParameterCount> makePorts() {
     const int slot = programSlotOf(index);
     if (ports[index].kind != PortKind::Continuous || slot < 0) continue;
     for (int p = 0; p < kFactoryProgramCount; ++p) {
-      const float x = static_cast<float>(portValueOf(index, bank[p].values[slot]));
-      ports[index].minimum = std::min(ports[index].minimum, x);
-      ports[index].maximum = std::max(ports[index].maximum, x);
+      const double x = portValueOf(index, bank[p].values[slot]);
+      ports[index].minimum = std::min(ports[index].minimum, shortestBeyond(x, false));
+      ports[index].maximum = std::max(ports[index].maximum, shortestBeyond(x, true));
     }
   }
   return ports;
@@ -134,13 +146,16 @@ double normalisedOf(int index, float portValue) {
 float exactPortValue(int index, float v) {
   const double exact = portValueOf(index, v);
   const float nearest = static_cast<float>(exact);
-  auto givesBack = [&](float x) { return static_cast<float>(normalisedOf(index, x)) == v; };
+  const ParameterPort port = parameterPort(index);
+  auto givesBack = [&](float x) {
+    return x >= port.minimum && x <= port.maximum && static_cast<float>(normalisedOf(index, x)) == v;
+  };
   // The shortest decimal that does it, so hosts show 100 rather than 99.9999924.
   for (int digits = 1; digits <= 9; ++digits) {
     char text[32];
     std::snprintf(text, sizeof text, "%.*g", digits, exact);
     const float x = std::strtof(text, nullptr);
-    if (givesBack(x)) return x;
+    if (std::fabs(x - exact) <= 1e-5 * std::fabs(exact) && givesBack(x)) return x;
   }
   float up = nearest, down = nearest;
   // The rules are smooth: a few float steps either way reach the value if any float does.
