@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "bank_state.h"
 #include "engine/program_layout.h"
 #include "lv2_effect.h"
@@ -109,6 +110,24 @@ TEST_F(FollowedPorts, ResetAllActsWhenItsPortRises) {
   values[kMiddleFreq] = 3000.0f;
   effect.followPorts(controls);
   EXPECT_NEAR(effect.engine().getParameterValue(kMiddleFreq), 3000.0, 1e-2);
+}
+
+// The busiest runs there are: a program's worth of changed ports, FAT restarting the engine, a
+// reset, the first run's resume, and the audio with its meters.
+TEST_F(FollowedPorts, ARunAllocatesNothing) {
+  std::vector<float> left(64, 0.25f), right(64, -0.25f), outLeft(64), outRight(64);
+  const float* inputs[] = {left.data(), right.data()};
+  float* outputs[] = {outLeft.data(), outRight.data()};
+  effect.activate();
+  for (int index = kLowCutSwitch; index <= kHighCutType; ++index) values[index] = parameterPort(index).maximum;
+  values[kFat] = 0.0f;
+  values[kResetAll] = 1.0f;
+  countingAllocations = true;
+  effect.followPorts(controls);
+  effect.process(inputs, outputs, 64);
+  effect.heldPeaks();
+  countingAllocations = false;
+  EXPECT_EQ(allocations.load(), 0);
 }
 
 TEST(BankState, RoundTrip) {
