@@ -54,16 +54,23 @@ ParameterPort basicPort(int index) {
   }
 }
 
-// The shortest decimal at or beyond x (above it when up) within float error: the program's own
-// number (a Q of 1.51 for 1.50999999), which is what its preset writes.
-float shortestBeyond(double x, bool up) {
+// The shortest decimal near x (within `tolerance`, relative) that `accept` takes, as a float; x
+// itself when none does.
+template <class Accept>
+float shortestDecimal(double x, double tolerance, Accept accept) {
   for (int digits = 1; digits <= 9; ++digits) {
     char text[32];
     std::snprintf(text, sizeof text, "%.*g", digits, x);
     const float candidate = std::strtof(text, nullptr);
-    if ((up ? candidate >= x : candidate <= x) && std::fabs(candidate - x) <= 1e-6 * std::fabs(x)) return candidate;
+    if (std::fabs(candidate - x) <= tolerance * std::fabs(x) && accept(candidate)) return candidate;
   }
   return static_cast<float>(x);
+}
+
+// The shortest decimal at or beyond x (above it when up) within float error: the program's own
+// number (a Q of 1.51 for 1.50999999), which is what its preset writes.
+float shortestBeyond(double x, bool up) {
+  return shortestDecimal(x, 1e-6, [&](float candidate) { return up ? candidate >= x : candidate <= x; });
 }
 
 // The knobs' ranges, widened where a factory program lies beyond them (a Q of 0.35 on a cut band,
@@ -151,12 +158,7 @@ float exactPortValue(int index, float v) {
     return x >= port.minimum && x <= port.maximum && static_cast<float>(normalisedOf(index, x)) == v;
   };
   // The shortest decimal that does it, so hosts show 100 rather than 99.9999924.
-  for (int digits = 1; digits <= 9; ++digits) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*g", digits, exact);
-    const float x = std::strtof(text, nullptr);
-    if (std::fabs(x - exact) <= 1e-5 * std::fabs(exact) && givesBack(x)) return x;
-  }
+  if (const float x = shortestDecimal(exact, 1e-5, givesBack); givesBack(x)) return x;
   float up = nearest, down = nearest;
   // The rules are smooth: a few float steps either way reach the value if any float does.
   for (int step = 0; step < 256; ++step) {
