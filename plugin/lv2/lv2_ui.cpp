@@ -20,21 +20,29 @@ namespace {
 
 namespace lv2 = lindrel::lv2;
 
-VstIntPtr VSTCALLBACK noHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 // The VST base the editor attaches itself to (its gestures reach it as an AudioEffectX); the
-// editor's changes go through UiEffect, not through it.
+// editor's changes go through UiEffect, not through it. A knob's gesture becomes the host's touch,
+// so hosts that record automation know when the user holds a control.
 struct EditorOwner final : AudioEffectX {
-  EditorOwner() : AudioEffectX(noHost, 0, lindrel::kParameterCount) {}
+  explicit EditorOwner(const LV2UI_Touch* hostTouch) : AudioEffectX(answer, 0, lindrel::kParameterCount), touch(hostTouch) {
+    getAeffect()->user = this;
+  }
+  static VstIntPtr VSTCALLBACK answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float) {
+    if (opcode == audioMasterVersion) return 2400;
+    const auto* owner = effect ? static_cast<const EditorOwner*>(effect->user) : nullptr;
+    if (owner && owner->touch && (opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit) && index >= 0 &&
+        index < lindrel::kParameterCount)
+      owner->touch->touch(owner->touch->handle, static_cast<uint32_t>(index), opcode == audioMasterBeginEdit);
+    return 0;
+  }
+  const LV2UI_Touch* touch;
 };
 
 struct Ui {
-  Ui(double rate, LV2UI_Write_Function write, LV2UI_Controller controller)
+  Ui(double rate, LV2UI_Write_Function write, LV2UI_Controller controller, const LV2UI_Touch* touch)
       : effect(rate, [write, controller](int port, float value) {
           write(controller, static_cast<uint32_t>(port), sizeof value, 0, &value);
-        }) {}
+        }), owner(touch) {}
   lv2::UiEffect effect;
   EditorOwner owner;  // deletes the editor when it goes
   EqEditor* editor = nullptr;
@@ -75,7 +83,8 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
                          LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features) {
   void* parent = const_cast<void*>(findFeature(features, LV2_UI__parent));
   if (!parent || std::strcmp(pluginUri, lv2::kPluginUri) != 0) return nullptr;
-  auto ui = std::make_unique<Ui>(sampleRateOf(features), write, controller);
+  auto ui = std::make_unique<Ui>(sampleRateOf(features), write, controller,
+                                 static_cast<const LV2UI_Touch*>(findFeature(features, LV2_UI__touch)));
   ui->editor = new EqEditor(&ui->owner, ui->effect);
   ui->effect.attach(ui->editor);
   ui->editor->open(parent);

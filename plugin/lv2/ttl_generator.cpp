@@ -198,7 +198,7 @@ std::string pluginTtl(const ProgramBank& bank, const std::string& uiBinary) {
   out << "<" << kUiUri << ">\n    a ui:X11UI ;\n"
       << "    ui:binary <" << uiBinary << "> ;\n"
       << "    lv2:requiredFeature ui:parent , ui:idleInterface ;\n"
-      << "    lv2:optionalFeature ui:resize , ui:noUserResize , opts:options ;\n"
+      << "    lv2:optionalFeature ui:resize , ui:noUserResize , ui:touch , opts:options ;\n"
       << "    lv2:extensionData ui:idleInterface ;\n"
       << "    ui:portNotification\n";
   const char* readouts[] = {"peak_l", "peak_r"};
