@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The editor as an LV2 host shows it: jalv.gtk3 (its X11 UI wrapped by suil) on the X server in
-# DISPLAY, with a JACK server of its own on the dummy driver. The window must show, pixel for
-# pixel, what `lindrel editor --png` draws for the same settings (given to jalv as the host's
-# control values), and the Output knob dragged with the mouse must reach the plug-in: the output
-# peak it reports for a click fed into it rises.
+# DISPLAY, with a JACK server of its own on the dummy driver. With a preset loaded and a control
+# set by the host, the window must show, pixel for pixel, what `lindrel editor --png` draws for
+# that program and setting, and the Output knob dragged with the mouse must reach the plug-in: the
+# output peak it reports for a click fed into it rises.
 #   ui_test.sh LINUX_BUILD      (run-in-xvfb.sh gives it a private display)
 set -u
 build=$(cd "$1" && pwd) || exit 2
@@ -12,9 +12,12 @@ check=$build/plugin/lv2/ui_window_check
 export LV2_PATH=$build/lv2
 work=$(mktemp -d "${TMPDIR:-/tmp}/lv2-ui.XXXXXX") || exit 2
 pids=()
+# Last started first: the clients leave before the JACK server, which then unregisters itself.
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null
+    wait "${pids[i]}" 2>/dev/null
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -32,22 +35,24 @@ wait_for() {
   return 1
 }
 
-export JACK_DEFAULT_SERVER=lindrel-ui-$$
+# JACK keeps at most eight servers in a machine-wide table and frees a dead server's entry only for
+# a server of the same name: one name per build tree, so a run killed hard costs no entry for good.
+export JACK_DEFAULT_SERVER=lindrel-ui-$(printf '%s' "$build" | cksum | cut -d' ' -f1)
 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 256 >"$work/jackd.log" 2>&1 &
 pids+=($!)
 wait_for 60 jack_lsp >/dev/null 2>&1 || fail "jackd did not start"
 
-stdbuf -oL jalv.gtk3 --print-controls -c lowmid=1 -c lowmid_gain=6 -c limsat=1 urn:orvik:lindrel \
+stdbuf -oL jalv.gtk3 --print-controls -p "urn:orvik:lindrel#program-19" -c lowmid_gain=6 urn:orvik:lindrel \
   >"$work/jalv.log" 2>&1 &
 pids+=($!)
 find_window() { window=$("$check" find "Orvik Lindrel"); }
 wait_for 120 find_window || fail "no editor window in jalv within 60 s"
 
-"$lindrel" editor --png "$work/expected.png" --set LowMid=on --set "LowMid Gain=+6dB" --set LimSat=VintLim \
+"$lindrel" editor --png "$work/expected.png" --program 19 --set "LowMid Gain=+6dB" \
   >"$work/editor.log" 2>&1 || fail "lindrel editor"
 same_picture() { "$check" compare "$window" "$work/expected.png" 2>"$work/compare.log"; }
 wait_for 40 same_picture || fail "the window differs from lindrel editor --png: $(cat "$work/compare.log")"
-echo "   the editor in jalv shows what lindrel editor --png draws"
+echo "   the editor in jalv, with the preset \"Telephone\" and a host control, shows what lindrel editor --png draws"
 
 # A click at -6 dBFS into both inputs; the peak readout follows it.
 jack_metro -n metro -b 240 -A 0.5 >"$work/metro.log" 2>&1 &

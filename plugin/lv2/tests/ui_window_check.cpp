@@ -1,5 +1,5 @@
 // Looks at the editor as an LV2 host shows it, on the X server in DISPLAY:
-//   ui_window_check find TITLE             the id of the 640 x 437 window inside the top-level TITLE
+//   ui_window_check find TITLE             the id of the 640 x 437 window inside a top-level whose title starts with TITLE
 //   ui_window_check compare WINDOW PNG     the window's pixels against a PNG of the same size
 // Exit 0 when found or identical, 1 otherwise (with the first differing pixel), 2 on bad use.
 #include <X11/Xlib.h>
@@ -20,7 +20,7 @@ constexpr unsigned kHeight = 437;
 Window findEditor(Display* display, Window window, bool insideTitle, const char* title) {
   char* name = nullptr;
   if (XFetchName(display, window, &name) && name) {
-    insideTitle = insideTitle || std::strcmp(name, title) == 0;
+    insideTitle = insideTitle || std::strncmp(name, title, std::strlen(title)) == 0;  // jalv adds " - PRESET"
     XFree(name);
   }
   Window root = 0, parent = 0, *children = nullptr;
