@@ -1,4 +1,4 @@
-# cmake --install BUILD --prefix DIR: the plug-in in DIR/vst and the host tool in DIR/bin, each
+# cmake --install BUILD --prefix DIR: the plug-in in DIR/vst, the LV2 bundle in DIR/lib/lv2 and the host tool in DIR/bin, each
 # stripped, with its debug information in FILE.debug beside it (linked by .gnu_debuglink, so
 # gdb and the mingw debuggers find it).
 include(GNUInstallDirs)
@@ -22,3 +22,6 @@ endfunction()
 
 lindrel_install_stripped(Orvik_Lindrel vst)
 lindrel_install_stripped(lindrel ${CMAKE_INSTALL_BINDIR})
+# The LV2 bundle's binaries beside its description (plugin/lv2 installs the .ttl files).
+lindrel_install_stripped(orvik_lindrel_lv2 lib/lv2/orvik_lindrel.lv2)
+lindrel_install_stripped(orvik_lindrel_lv2_ui lib/lv2/orvik_lindrel.lv2)

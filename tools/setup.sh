@@ -16,7 +16,7 @@ packages=(
   fp-utils-3.2.2
   clang libclang-rt-dev
   qemu-user g++-aarch64-linux-gnu
-  lv2-dev lv2-examples lilv-utils liblilv-dev jalv sordi
+  lv2-dev lv2-examples lilv-utils liblilv-dev jalv sordi jackd2
   nsis help2man lintian fakeroot
 )
 

@@ -35,8 +35,9 @@ for preset in linux win32 win64; do
   count_results "build/$preset-test.log"
 done
 # The engine, shell and editor tests again under the sanitizers; only the targets those runs need.
-sanitized_targets=(engine_tests shell_unit_test shell_plugin_test Orvik_Lindrel editor_controls_tests editor_window_tests)
-sanitized_tests='^(engine_tests|shell_unit_test|shell_plugin_test|editor_controls_tests|editor_window_tests)$'
+sanitized_targets=(engine_tests shell_unit_test shell_plugin_test Orvik_Lindrel editor_controls_tests editor_window_tests
+  lv2_effect_tests)
+sanitized_tests='^(engine_tests|shell_unit_test|shell_plugin_test|editor_controls_tests|editor_window_tests|lv2_effect_tests)$'
 build_configure_args=("${sanitizer_args[@]}")
 for preset in linux-asan linux-tsan; do
   echo "== $preset: configure and build"
