@@ -5,9 +5,7 @@
 #   compare_lv2.sh LINUX_BUILD        e.g. build/linux
 # lv2apply runs the plug-in one frame at a time, so lindrel runs with --block 1. lindrel drops the
 # latency and feeds silence after the file for it; lv2apply does neither, so its input carries enough
-# silence after the signal and its output is read from the latency on. A lindrel that settles the
-# plug-in on silence first (max(60000, rate) frames, as it did while the engine glided in from its
-# start) is matched by the same silence before the LV2 input.
+# silence after the signal and its output is read from the latency on.
 # lv2apply takes controls in the port's own units (Hz, dB, %); a program is given as its port values,
 # as the bundle's preset of that program holds them. The files stay in LINUX_BUILD/lv2_audio/.
 set -uo pipefail
@@ -44,10 +42,8 @@ cases=(
 tail=2048  # more than any latency
 failed=0
 for rate in 44100 96000; do
-  settle=$(( rate > 60000 ? rate : 60000 ))  # what lindrel process feeds before the signal
   "$check" input "$out/in-$rate.wav" "$rate" 0 0 || exit 2
   "$check" input "$out/in-lv2-$rate.wav" "$rate" 0 "$tail" || exit 2
-  "$check" input "$out/in-lv2-settled-$rate.wav" "$rate" "$settle" "$tail" || exit 2
   for entry in "${cases[@]}"; do
     IFS='|' read -r program vst_options lv2_options <<<"$entry"
     name="p$program-$rate-$(printf '%s' "$vst_options" | cksum | cut -c1-6)"
@@ -55,20 +51,13 @@ for rate in 44100 96000; do
       { echo "compare_lv2: lindrel process failed for program $program $vst_options" >&2; exit 2; }
     latency=$(sed -nE 's/.*latency ([0-9]+) frames compensated.*/\1/p' <<<"$report")
     controls=$("$generator" controls "$program" | awk '{printf "-c %s %s ", $1, $2}')
+    # shellcheck disable=SC2086
+    if ! lv2apply -i "$out/in-lv2-$rate.wav" -o "$out/$name-lv2.wav" $controls $lv2_options urn:orvik:lindrel; then
+      echo "compare_lv2: lv2apply failed for program $program $lv2_options" >&2
+      exit 2
+    fi
     same=0
-    for lead in 0 "$settle"; do
-      input=$out/in-lv2-$rate.wav
-      [ "$lead" -eq 0 ] || input=$out/in-lv2-settled-$rate.wav
-      # shellcheck disable=SC2086
-      if ! lv2apply -i "$input" -o "$out/$name-lv2.wav" $controls $lv2_options urn:orvik:lindrel; then
-        echo "compare_lv2: lv2apply failed for program $program $lv2_options" >&2
-        exit 2
-      fi
-      if "$check" compare "$out/$name-vst.wav" "$out/$name-lv2.wav" $((lead + latency)) 2>"$out/$name.log"; then
-        same=1
-        break
-      fi
-    done
+    "$check" compare "$out/$name-vst.wav" "$out/$name-lv2.wav" "$latency" 2>"$out/$name.log" && same=1
     if [ "$same" -eq 1 ]; then
       echo "   same: program $program $vst_options at $rate Hz (latency $latency)"
     else
