@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sample_conversion {
 
 namespace {
@@ -27,6 +31,101 @@ inline void storePcm16(uint8_t* at, float scaled) {
   std::memcpy(at, &value, sizeof value);
 }
 
+#if defined(__SSE2__)
+
+// Four frames per step; every lane does the scalar form's operations (int16 to float is exact, then
+// one product; the 16-bit store holds, zeroes NaN and truncates exactly as toPcm16), so both give the
+// same bits. The frames short of a step are left to the scalar form.
+constexpr int32_t kStep = 4;
+
+inline __m128 fromPcm16(__m128i values) { return _mm_mul_ps(_mm_cvtepi32_ps(values), _mm_set1_ps(kFromPcm16)); }
+
+// toPcm16 on four lanes: NaN fails the equality and becomes 0; max and min take their second operand
+// for NaN, which the mask then clears.
+inline __m128i toPcm16x4(__m128 scaled) {
+  const __m128 held = _mm_min_ps(_mm_max_ps(scaled, _mm_set1_ps(-32768.0f)), _mm_set1_ps(32767.0f));
+  return _mm_cvttps_epi32(_mm_and_ps(held, _mm_cmpeq_ps(scaled, scaled)));
+}
+
+int32_t readVector(const uint8_t* data, int32_t frames, StreamLayout layout, float* left, float* right) {
+  int32_t k = 0;
+  if (layout.isFloat && layout.channels == 2) {
+    for (; k + kStep <= frames; k += kStep) {
+      const __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(data + 8 * k));
+      const __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(data + 8 * k + 16));
+      _mm_storeu_ps(left + k, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+      _mm_storeu_ps(right + k, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+  } else if (layout.isFloat) {
+    for (; k + kStep <= frames; k += kStep) {
+      const __m128 v = _mm_loadu_ps(reinterpret_cast<const float*>(data + 4 * k));
+      _mm_storeu_ps(left + k, v);
+      _mm_storeu_ps(right + k, v);
+    }
+  } else if (layout.channels == 2) {
+    for (; k + kStep <= frames; k += kStep) {
+      // Each 32-bit lane is one frame: the left sample in its low half, the right in its high half.
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 4 * k));
+      _mm_storeu_ps(left + k, fromPcm16(_mm_srai_epi32(_mm_slli_epi32(v, 16), 16)));
+      _mm_storeu_ps(right + k, fromPcm16(_mm_srai_epi32(v, 16)));
+    }
+  } else {
+    for (; k + 2 * kStep <= frames; k += 2 * kStep) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 2 * k));
+      // Each sample into the high half of a 32-bit lane, then shifted down with its sign.
+      const __m128 low = fromPcm16(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16));
+      const __m128 high = fromPcm16(_mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16));
+      _mm_storeu_ps(left + k, low);
+      _mm_storeu_ps(right + k, low);
+      _mm_storeu_ps(left + k + kStep, high);
+      _mm_storeu_ps(right + k + kStep, high);
+    }
+  }
+  return k;
+}
+
+int32_t writeVector(const float* left, const float* right, int32_t frames, StreamLayout layout, uint8_t* data) {
+  int32_t k = 0;
+  if (layout.isFloat && layout.channels == 2) {
+    for (; k + kStep <= frames; k += kStep) {
+      const __m128 l = _mm_loadu_ps(left + k), r = _mm_loadu_ps(right + k);
+      _mm_storeu_ps(reinterpret_cast<float*>(data + 8 * k), _mm_unpacklo_ps(l, r));
+      _mm_storeu_ps(reinterpret_cast<float*>(data + 8 * k + 16), _mm_unpackhi_ps(l, r));
+    }
+  } else if (layout.isFloat) {
+    for (; k + kStep <= frames; k += kStep) {
+      const __m128 sum = _mm_add_ps(_mm_loadu_ps(right + k), _mm_loadu_ps(left + k));
+      _mm_storeu_ps(reinterpret_cast<float*>(data + 4 * k), _mm_mul_ps(sum, _mm_set1_ps(0.5f)));
+    }
+  } else if (layout.channels == 2) {
+    const __m128 scale = _mm_set1_ps(kToPcm16);
+    for (; k + kStep <= frames; k += kStep) {
+      const __m128 l = _mm_mul_ps(_mm_loadu_ps(left + k), scale), r = _mm_mul_ps(_mm_loadu_ps(right + k), scale);
+      // Interleaved first; the held values are in range, so the saturating pack only narrows.
+      const __m128i first = toPcm16x4(_mm_unpacklo_ps(l, r)), second = toPcm16x4(_mm_unpackhi_ps(l, r));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(data + 4 * k), _mm_packs_epi32(first, second));
+    }
+  } else {
+    const __m128 scale = _mm_set1_ps(kMonoToPcm16);
+    for (; k + 2 * kStep <= frames; k += 2 * kStep) {
+      const __m128 low = _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(right + k), _mm_loadu_ps(left + k)), scale);
+      const __m128 high =
+          _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(right + k + kStep), _mm_loadu_ps(left + k + kStep)), scale);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(data + 2 * k), _mm_packs_epi32(toPcm16x4(low), toPcm16x4(high)));
+    }
+  }
+  return k;
+}
+
+#else
+
+int32_t readVector(const uint8_t*, int32_t, StreamLayout, float*, float*) { return 0; }
+int32_t writeVector(const float*, const float*, int32_t, StreamLayout, uint8_t*) { return 0; }
+
+#endif
+
+int32_t bytesPerFrame(StreamLayout layout) { return (layout.isFloat ? 4 : 2) * layout.channels; }
+
 }  // namespace
 
 int32_t frameCount(int64_t lengthBytes, uint16_t bitsPerSample, uint16_t channels) {
@@ -37,6 +136,18 @@ int32_t frameCount(int64_t lengthBytes, uint16_t bitsPerSample, uint16_t channel
 }
 
 void readChannels(const uint8_t* data, int32_t frames, StreamLayout layout, float* left, float* right) {
+  const int32_t done = readVector(data, frames, layout, left, right);
+  readChannelsScalar(data + static_cast<int64_t>(done) * bytesPerFrame(layout), frames - done, layout, left + done,
+                     right + done);
+}
+
+void writeChannels(const float* left, const float* right, int32_t frames, StreamLayout layout, uint8_t* data) {
+  const int32_t done = writeVector(left, right, frames, layout, data);
+  writeChannelsScalar(left + done, right + done, frames - done, layout,
+                      data + static_cast<int64_t>(done) * bytesPerFrame(layout));
+}
+
+void readChannelsScalar(const uint8_t* data, int32_t frames, StreamLayout layout, float* left, float* right) {
   if (layout.isFloat) {
     if (layout.channels == 2) {
       for (int32_t k = 0; k < frames; ++k) {
@@ -56,7 +167,7 @@ void readChannels(const uint8_t* data, int32_t frames, StreamLayout layout, floa
   }
 }
 
-void writeChannels(const float* left, const float* right, int32_t frames, StreamLayout layout, uint8_t* data) {
+void writeChannelsScalar(const float* left, const float* right, int32_t frames, StreamLayout layout, uint8_t* data) {
   if (layout.isFloat) {
     if (layout.channels == 2) {
       for (int32_t k = 0; k < frames; ++k) {
@@ -77,7 +188,7 @@ void writeChannels(const float* left, const float* right, int32_t frames, Stream
 }
 
 int64_t byteCount(int32_t frames, StreamLayout layout) {
-  return static_cast<int64_t>(layout.isFloat ? 4 : 2) * layout.channels * frames;
+  return static_cast<int64_t>(bytesPerFrame(layout)) * frames;
 }
 
 }  // namespace sample_conversion

@@ -29,6 +29,11 @@ void readChannels(const uint8_t* data, int32_t frames, StreamLayout layout, floa
 // Writes frames frames of left and right into data; a mono stream gets their average.
 void writeChannels(const float* left, const float* right, int32_t frames, StreamLayout layout, uint8_t* data);
 
+// The same one frame at a time: the reference that the vector forms above equal bit for bit (NaN
+// payloads aside), and the form they finish a block with.
+void readChannelsScalar(const uint8_t* data, int32_t frames, StreamLayout layout, float* left, float* right);
+void writeChannelsScalar(const float* left, const float* right, int32_t frames, StreamLayout layout, uint8_t* data);
+
 // Bytes the data of frames frames takes.
 int64_t byteCount(int32_t frames, StreamLayout layout);
 
