@@ -1,6 +1,9 @@
 #include "filter/sample_conversion.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "filter/sample_conversion_avx2.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -31,6 +34,49 @@ inline void storePcm16(uint8_t* at, float scaled) {
   std::memcpy(at, &value, sizeof value);
 }
 
+int32_t bytesPerFrame(StreamLayout layout) { return (layout.isFloat ? 4 : 2) * layout.channels; }
+
+// The reference, one frame at a time.
+void readScalar(const uint8_t* data, int32_t frames, StreamLayout layout, float* left, float* right) {
+  if (layout.isFloat) {
+    if (layout.channels == 2) {
+      for (int32_t k = 0; k < frames; ++k) {
+        left[k] = loadFloat(data + 8 * k);
+        right[k] = loadFloat(data + 8 * k + 4);
+      }
+    } else {
+      for (int32_t k = 0; k < frames; ++k) left[k] = right[k] = loadFloat(data + 4 * k);
+    }
+  } else if (layout.channels == 2) {
+    for (int32_t k = 0; k < frames; ++k) {
+      left[k] = loadPcm16(data + 4 * k);
+      right[k] = loadPcm16(data + 4 * k + 2);
+    }
+  } else {
+    for (int32_t k = 0; k < frames; ++k) left[k] = right[k] = loadPcm16(data + 2 * k);
+  }
+}
+
+void writeScalar(const float* left, const float* right, int32_t frames, StreamLayout layout, uint8_t* data) {
+  if (layout.isFloat) {
+    if (layout.channels == 2) {
+      for (int32_t k = 0; k < frames; ++k) {
+        storeFloat(data + 8 * k, left[k]);
+        storeFloat(data + 8 * k + 4, right[k]);
+      }
+    } else {
+      for (int32_t k = 0; k < frames; ++k) storeFloat(data + 4 * k, (right[k] + left[k]) * 0.5f);
+    }
+  } else if (layout.channels == 2) {
+    for (int32_t k = 0; k < frames; ++k) {
+      storePcm16(data + 4 * k, left[k] * kToPcm16);
+      storePcm16(data + 4 * k + 2, right[k] * kToPcm16);
+    }
+  } else {
+    for (int32_t k = 0; k < frames; ++k) storePcm16(data + 2 * k, (right[k] + left[k]) * kMonoToPcm16);
+  }
+}
+
 #if defined(__SSE2__)
 
 // Four frames per step; every lane does the scalar form's operations (int16 to float is exact, then
@@ -40,14 +86,16 @@ constexpr int32_t kStep = 4;
 
 inline __m128 fromPcm16(__m128i values) { return _mm_mul_ps(_mm_cvtepi32_ps(values), _mm_set1_ps(kFromPcm16)); }
 
-// toPcm16 on four lanes: NaN fails the equality and becomes 0; max and min take their second operand
-// for NaN, which the mask then clears.
+// toPcm16 on four lanes, to be narrowed by the saturating pack: NaN fails the equality and becomes 0
+// (min takes its second operand for NaN, which the mask then clears); above 32767 is held there,
+// below -32768 truncates to less (or to the conversion's INT32_MIN beyond its range), which the pack
+// holds at -32768.
 inline __m128i toPcm16x4(__m128 scaled) {
-  const __m128 held = _mm_min_ps(_mm_max_ps(scaled, _mm_set1_ps(-32768.0f)), _mm_set1_ps(32767.0f));
+  const __m128 held = _mm_min_ps(scaled, _mm_set1_ps(32767.0f));
   return _mm_cvttps_epi32(_mm_and_ps(held, _mm_cmpeq_ps(scaled, scaled)));
 }
 
-int32_t readVector(const uint8_t* data, int32_t frames, StreamLayout layout, float* left, float* right) {
+int32_t readSse2(const uint8_t* data, int32_t frames, StreamLayout layout, float* left, float* right) {
   int32_t k = 0;
   if (layout.isFloat && layout.channels == 2) {
     for (; k + kStep <= frames; k += kStep) {
@@ -84,7 +132,7 @@ int32_t readVector(const uint8_t* data, int32_t frames, StreamLayout layout, flo
   return k;
 }
 
-int32_t writeVector(const float* left, const float* right, int32_t frames, StreamLayout layout, uint8_t* data) {
+int32_t writeSse2(const float* left, const float* right, int32_t frames, StreamLayout layout, uint8_t* data) {
   int32_t k = 0;
   if (layout.isFloat && layout.channels == 2) {
     for (; k + kStep <= frames; k += kStep) {
@@ -101,7 +149,7 @@ int32_t writeVector(const float* left, const float* right, int32_t frames, Strea
     const __m128 scale = _mm_set1_ps(kToPcm16);
     for (; k + kStep <= frames; k += kStep) {
       const __m128 l = _mm_mul_ps(_mm_loadu_ps(left + k), scale), r = _mm_mul_ps(_mm_loadu_ps(right + k), scale);
-      // Interleaved first; the held values are in range, so the saturating pack only narrows.
+      // Interleaved first, then narrowed.
       const __m128i first = toPcm16x4(_mm_unpacklo_ps(l, r)), second = toPcm16x4(_mm_unpackhi_ps(l, r));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(data + 4 * k), _mm_packs_epi32(first, second));
     }
@@ -119,12 +167,10 @@ int32_t writeVector(const float* left, const float* right, int32_t frames, Strea
 
 #else
 
-int32_t readVector(const uint8_t*, int32_t, StreamLayout, float*, float*) { return 0; }
-int32_t writeVector(const float*, const float*, int32_t, StreamLayout, uint8_t*) { return 0; }
+int32_t readSse2(const uint8_t*, int32_t, StreamLayout, float*, float*) { return 0; }
+int32_t writeSse2(const float*, const float*, int32_t, StreamLayout, uint8_t*) { return 0; }
 
 #endif
-
-int32_t bytesPerFrame(StreamLayout layout) { return (layout.isFloat ? 4 : 2) * layout.channels; }
 
 }  // namespace
 
@@ -135,56 +181,32 @@ int32_t frameCount(int64_t lengthBytes, uint16_t bitsPerSample, uint16_t channel
   return frames > INT32_MAX ? INT32_MAX : static_cast<int32_t>(frames);
 }
 
-void readChannels(const uint8_t* data, int32_t frames, StreamLayout layout, float* left, float* right) {
-  const int32_t done = readVector(data, frames, layout, left, right);
-  readChannelsScalar(data + static_cast<int64_t>(done) * bytesPerFrame(layout), frames - done, layout, left + done,
-                     right + done);
+Vectors widestVectors() {
+#if defined(__SSE2__)
+  static const Vectors widest = (__builtin_cpu_init(), __builtin_cpu_supports("avx2")) ? Vectors::Avx2 : Vectors::Sse2;
+  return widest;
+#else
+  return Vectors::Scalar;
+#endif
 }
 
-void writeChannels(const float* left, const float* right, int32_t frames, StreamLayout layout, uint8_t* data) {
-  const int32_t done = writeVector(left, right, frames, layout, data);
-  writeChannelsScalar(left + done, right + done, frames - done, layout,
-                      data + static_cast<int64_t>(done) * bytesPerFrame(layout));
+void readChannels(const uint8_t* data, int32_t frames, StreamLayout layout, float* left, float* right, Vectors vectors) {
+  vectors = std::min(vectors, widestVectors());
+  const int64_t frameBytes = bytesPerFrame(layout);
+  int32_t done = 0;
+  if (vectors == Vectors::Avx2) done = readChannelsAvx2(data, frames, layout.isFloat, layout.channels, left, right);
+  if (vectors >= Vectors::Sse2) done += readSse2(data + done * frameBytes, frames - done, layout, left + done, right + done);
+  readScalar(data + done * frameBytes, frames - done, layout, left + done, right + done);
 }
 
-void readChannelsScalar(const uint8_t* data, int32_t frames, StreamLayout layout, float* left, float* right) {
-  if (layout.isFloat) {
-    if (layout.channels == 2) {
-      for (int32_t k = 0; k < frames; ++k) {
-        left[k] = loadFloat(data + 8 * k);
-        right[k] = loadFloat(data + 8 * k + 4);
-      }
-    } else {
-      for (int32_t k = 0; k < frames; ++k) left[k] = right[k] = loadFloat(data + 4 * k);
-    }
-  } else if (layout.channels == 2) {
-    for (int32_t k = 0; k < frames; ++k) {
-      left[k] = loadPcm16(data + 4 * k);
-      right[k] = loadPcm16(data + 4 * k + 2);
-    }
-  } else {
-    for (int32_t k = 0; k < frames; ++k) left[k] = right[k] = loadPcm16(data + 2 * k);
-  }
-}
-
-void writeChannelsScalar(const float* left, const float* right, int32_t frames, StreamLayout layout, uint8_t* data) {
-  if (layout.isFloat) {
-    if (layout.channels == 2) {
-      for (int32_t k = 0; k < frames; ++k) {
-        storeFloat(data + 8 * k, left[k]);
-        storeFloat(data + 8 * k + 4, right[k]);
-      }
-    } else {
-      for (int32_t k = 0; k < frames; ++k) storeFloat(data + 4 * k, (right[k] + left[k]) * 0.5f);
-    }
-  } else if (layout.channels == 2) {
-    for (int32_t k = 0; k < frames; ++k) {
-      storePcm16(data + 4 * k, left[k] * kToPcm16);
-      storePcm16(data + 4 * k + 2, right[k] * kToPcm16);
-    }
-  } else {
-    for (int32_t k = 0; k < frames; ++k) storePcm16(data + 2 * k, (right[k] + left[k]) * kMonoToPcm16);
-  }
+void writeChannels(const float* left, const float* right, int32_t frames, StreamLayout layout, uint8_t* data,
+                   Vectors vectors) {
+  vectors = std::min(vectors, widestVectors());
+  const int64_t frameBytes = bytesPerFrame(layout);
+  int32_t done = 0;
+  if (vectors == Vectors::Avx2) done = writeChannelsAvx2(left, right, frames, layout.isFloat, layout.channels, data);
+  if (vectors >= Vectors::Sse2) done += writeSse2(left + done, right + done, frames - done, layout, data + done * frameBytes);
+  writeScalar(left + done, right + done, frames - done, layout, data + done * frameBytes);
 }
 
 int64_t byteCount(int32_t frames, StreamLayout layout) {

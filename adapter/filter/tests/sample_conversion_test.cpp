@@ -143,15 +143,19 @@ std::vector<float> everyFloatClass() {
 }  // namespace
 
 // The vector forms against the scalar reference: every value class, each format and channel count,
-// lengths from none to past several vector steps (the scalar tail after any whole step), data at odd
+// lengths from none to past several steps of the widest (with the narrower forms' tails), data at odd
 // addresses.
-TEST(SampleConversion, VectorFormsGiveTheScalarReferencesBits) {
+class VectorForms : public testing::TestWithParam<Vectors> {};
+
+TEST_P(VectorForms, GiveTheScalarReferencesBits) {
+  const Vectors form = GetParam();
+  if (widestVectors() < form) GTEST_SKIP() << "not on this processor";
   const std::vector<float> floats = everyFloatClass();
   std::vector<int16_t> pcm;  // every 16-bit value, in an order that puts extremes next to small ones
   for (int v = 0; v < 65536; ++v) pcm.push_back(static_cast<int16_t>(v * 40503));
   const StreamLayout layouts[] = {{false, 2}, {false, 1}, {true, 2}, {true, 1}};
   for (const StreamLayout layout : layouts) {
-    for (int32_t frames : {0, 1, 3, 4, 5, 7, 8, 9, 15, 17, 31, 32, 33}) {
+    for (int32_t frames : {0, 1, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 23, 31, 32, 33, 47}) {
       for (size_t offset = 0; offset + static_cast<size_t>(frames) <= floats.size(); offset += 11) {
         SCOPED_TRACE(testing::Message() << (layout.isFloat ? "float" : "16-bit") << " x" << layout.channels << ", "
                                         << frames << " frames from " << offset);
@@ -160,8 +164,8 @@ TEST(SampleConversion, VectorFormsGiveTheScalarReferencesBits) {
         std::vector<float> right(floats.rbegin(), floats.rbegin() + static_cast<std::ptrdiff_t>(count));
         const size_t bytes = static_cast<size_t>(byteCount(frames, layout));
         std::vector<uint8_t> vector(bytes + 1), scalar(bytes + 1);
-        writeChannels(left, right.data(), frames, layout, vector.data() + 1);
-        writeChannelsScalar(left, right.data(), frames, layout, scalar.data() + 1);
+        writeChannels(left, right.data(), frames, layout, vector.data() + 1, form);
+        writeChannels(left, right.data(), frames, layout, scalar.data() + 1, Vectors::Scalar);
         if (layout.isFloat) {
           for (size_t k = 0; k < bytes / 4; ++k) {
             float v, s;
@@ -181,8 +185,8 @@ TEST(SampleConversion, VectorFormsGiveTheScalarReferencesBits) {
           std::memcpy(in.data() + 1, pcm.data() + 97 * offset, bytes);
         }
         std::vector<float> vl(count + 1, 9.0f), vr(count + 1, 9.0f), sl(count + 1, 9.0f), sr(count + 1, 9.0f);
-        readChannels(in.data() + 1, frames, layout, vl.data(), vr.data());
-        readChannelsScalar(in.data() + 1, frames, layout, sl.data(), sr.data());
+        readChannels(in.data() + 1, frames, layout, vl.data(), vr.data(), form);
+        readChannels(in.data() + 1, frames, layout, sl.data(), sr.data(), Vectors::Scalar);
         for (size_t k = 0; k <= count; ++k) {
           ASSERT_TRUE(sameOrBothNaN(vl[k], sl[k]) && sameOrBothNaN(vr[k], sr[k]))
               << "frame " << k << ": " << vl[k] << ", " << vr[k] << " not " << sl[k] << ", " << sr[k];
@@ -195,11 +199,14 @@ TEST(SampleConversion, VectorFormsGiveTheScalarReferencesBits) {
   std::memcpy(all.data(), pcm.data(), all.size());
   std::vector<float> l(pcm.size() / 2), r(pcm.size() / 2), sl(l.size()), sr(l.size());
   const auto frames = static_cast<int32_t>(l.size());
-  readChannels(all.data(), frames, {false, 2}, l.data(), r.data());
-  readChannelsScalar(all.data(), frames, {false, 2}, sl.data(), sr.data());
+  readChannels(all.data(), frames, {false, 2}, l.data(), r.data(), form);
+  readChannels(all.data(), frames, {false, 2}, sl.data(), sr.data(), Vectors::Scalar);
   EXPECT_EQ(l, sl);
   EXPECT_EQ(r, sr);
   std::vector<uint8_t> back(all.size());
-  writeChannels(l.data(), r.data(), frames, {false, 2}, back.data());
+  writeChannels(l.data(), r.data(), frames, {false, 2}, back.data(), form);
   EXPECT_EQ(back, all);
 }
+
+INSTANTIATE_TEST_SUITE_P(SampleConversion, VectorForms, testing::Values(Vectors::Sse2, Vectors::Avx2),
+                         [](const testing::TestParamInfo<Vectors>& i) { return i.param == Vectors::Sse2 ? "Sse2" : "Avx2"; });
