@@ -1,7 +1,8 @@
 // The adapter's cost per media sample in the Windows build, run by hand under Wine:
 //   bash cmake/wine-run.sh build/win32-*/adapter/bench/receive_bench.exe
 // Times Receive on a connected filter (test source held, Wine's null renderer without a clock)
-// against the plug-in's processReplacing of the same blocks, called directly, in the same run;
+// against the plug-in's processReplacing of the same blocks, called directly, in the same run, and
+// the null renderer's own Receive of the sample (the delivery's cost downstream);
 // FAT off and on, 16-bit and float stereo, 512 and 4096 frames, every band on. Prints the medians.
 // Google Benchmark is not available for the Windows build, so this times with the time-stamp
 // counter; it is a measurement, not a test.
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "audio_types.h"
+#include "filter/sample_conversion.h"
 #include "filter_fixture.h"
 #include "reference_plugin.h"
 #include "test_source_filter.h"
@@ -115,6 +117,8 @@ void measure(const Clock& clock, const std::string& pluginPath, const std::strin
   IMemInputPin* receiving = nullptr;
   input->QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(&receiving));
   IPin* rendererIn = firstPin(renderer, PINDIR_INPUT);
+  IMemInputPin* rendering = nullptr;
+  rendererIn->QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(&rendering));
   graph.connect(source->OutputPin(), input);
   graph.connect(output, rendererIn);
   IMediaFilter* timing = nullptr;
@@ -129,7 +133,9 @@ void measure(const Clock& clock, const std::string& pluginPath, const std::strin
   direct.setParameter(kFat, fat ? 1.0f : 0.0f);
   for (int32_t index : kBandSwitches) direct.setParameter(index, 1.0f);
   std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
-  std::vector<double> adapterTimes, directTimes;
+  std::vector<double> adapterTimes, directTimes, downstreamTimes, conversionTimes;
+  const sample_conversion::StreamLayout layout{isFloat, 2};
+  std::vector<uint8_t> converted(bytes);
   for (int round = 0; round < rounds; ++round) {
     IMediaSample* sample = nullptr;
     if (FAILED(source->Pin().GetDeliveryBuffer(&sample, nullptr, nullptr, 0))) break;
@@ -140,8 +146,13 @@ void measure(const Clock& clock, const std::string& pluginPath, const std::strin
     uint64_t from = Clock::now();
     receiving->Receive(sample);
     uint64_t to = Clock::now();
-    sample->Release();
     adapterTimes.push_back(static_cast<double>(to - from));
+    // What the delivery inside Receive costs downstream: the same sample straight to the renderer.
+    from = Clock::now();
+    rendering->Receive(sample);
+    to = Clock::now();
+    sample->Release();
+    downstreamTimes.push_back(static_cast<double>(to - from));
 
     for (int32_t k = 0; k < frames; ++k) {
       left[static_cast<size_t>(k)] = signal[2 * static_cast<size_t>(k)];
@@ -151,10 +162,18 @@ void measure(const Clock& clock, const std::string& pluginPath, const std::strin
     direct.processChannels(left.data(), right.data(), frames);
     to = Clock::now();
     directTimes.push_back(static_cast<double>(to - from));
+
+    // The conversions alone, both ways, as Receive makes them.
+    from = Clock::now();
+    sample_conversion::readChannels(media.data(), frames, layout, left.data(), right.data());
+    sample_conversion::writeChannels(left.data(), right.data(), frames, layout, converted.data());
+    to = Clock::now();
+    conversionTimes.push_back(static_cast<double>(to - from));
   }
   control->Stop();
   control->Release();
   receiving->Release();
+  rendering->Release();
   input->Release();
   output->Release();
   rendererIn->Release();
@@ -163,8 +182,12 @@ void measure(const Clock& clock, const std::string& pluginPath, const std::strin
   const double perMicrosecond = clock.ticksPerMicrosecond();
   const double adapter = median(adapterTimes) / perMicrosecond;
   const double plugin = median(directTimes) / perMicrosecond;
-  std::printf("FAT %-3s %-6s %5d frames: Receive %8.1f us, processReplacing %8.1f us, adapter adds %5.1f %%\n",
-              fat ? "on" : "off", isFloat ? "float" : "16-bit", frames, adapter, plugin, 100.0 * (adapter - plugin) / plugin);
+  const double downstream = median(downstreamTimes) / perMicrosecond;
+  const double conversions = median(conversionTimes) / perMicrosecond;
+  std::printf("FAT %-3s %-6s %5d frames: Receive %7.2f us, processReplacing %7.2f us, adapter adds %5.1f %%; "
+              "of it the renderer's Receive %5.2f us, the conversions %5.2f us, the adapter's own work %5.1f %%\n",
+              fat ? "on" : "off", isFloat ? "float" : "16-bit", frames, adapter, plugin, 100.0 * (adapter - plugin) / plugin,
+              downstream, conversions, 100.0 * (adapter - plugin - downstream) / plugin);
 }
 
 }  // namespace
