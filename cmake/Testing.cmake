@@ -1,7 +1,9 @@
 # GoogleTest for both configurations: Debian's package natively, built from Debian's sources when cross compiling.
 if(BUILD_TESTING)
   if(CMAKE_CROSSCOMPILING)
-    lindrel_find_program(LINDREL_WINE wine wine)  # runs every Windows test program
+    if(WIN32)
+      lindrel_find_program(LINDREL_WINE wine wine)  # runs every Windows test program
+    endif()
     set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     set(BUILD_GMOCK ON CACHE BOOL "" FORCE)

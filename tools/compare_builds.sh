@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The same input through the plug-in file of each build: the Linux .so, the 32-bit DLL under 32-bit
-# Wine and the 64-bit DLL under 64-bit Wine. Passes when every output equals the Linux one or differs
-# from it by at most two float steps per sample.
-#   compare_builds.sh LINUX_BUILD WINDOWS_BUILD...     e.g. build/linux build/win32 build/win64
+# Wine, the 64-bit DLL under 64-bit Wine and the 64-bit ARM .so under qemu-aarch64. Passes when every
+# output equals the Linux one or differs from it by at most two float steps per sample.
+#   compare_builds.sh LINUX_BUILD OTHER_BUILD...     e.g. build/linux build/win32 build/win64 build/linux-arm64
 # The outputs stay in LINUX_BUILD/cross_build_audio/ for a closer look.
 #
 # Why not zero: the audio arithmetic is the same IEEE double arithmetic in every build (the same
-# fused multiply-adds, by instruction or by the exact emulation), but the DLLs take pow, sin and cos
+# fused multiply-adds, by instruction or by the exact emulation; the ARM .so, with glibc's pow too,
+# gives the x86 .so's bits), but the DLLs take pow, sin and cos
 # from mingw-w64's own maths library, linked in statically, and the .so from glibc. Neither pow is
 # correctly rounded for every argument: in the knob laws and the filter design a few results differ
 # by one unit in the last place of a double (the LowMid frequency at mid travel is 250 Hz exactly in
@@ -32,20 +33,30 @@ fi
 outputs=("$out/$(basename "$linux").raw")
 for build in "$@"; do
   dir=$build/plugin/shell
-  if [ ! -f "$dir/cross_build_render.exe" ] || [ ! -f "$dir/Orvik_Lindrel.dll" ]; then
-    echo "compare_builds: $dir has no cross_build_render.exe or Orvik_Lindrel.dll" >&2
-    exit 2
+  if [ -f "$dir/Orvik_Lindrel.so" ]; then
+    # The ARM build: its own C and C++ libraries come from the cross toolchain's folder.
+    if [ ! -x "$dir/cross_build_render" ]; then
+      echo "compare_builds: $dir has no cross_build_render" >&2
+      exit 2
+    fi
+    qemu-aarch64 -L /usr/aarch64-linux-gnu "$dir/cross_build_render" render "$dir/Orvik_Lindrel.so" \
+      "$out/$(basename "$build").raw" || exit 2
+  else
+    if [ ! -f "$dir/cross_build_render.exe" ] || [ ! -f "$dir/Orvik_Lindrel.dll" ]; then
+      echo "compare_builds: $dir has no cross_build_render.exe or Orvik_Lindrel.dll" >&2
+      exit 2
+    fi
+    # From the DLL's own folder, where LoadLibrary looks first; each build tree has its own prefix.
+    (cd "$dir" && bash "$OLDPWD/cmake/wine-run.sh" ./cross_build_render.exe render Orvik_Lindrel.dll \
+      "$out/$(basename "$build").raw") || exit 2
   fi
-  # From the DLL's own folder, where LoadLibrary looks first; each build tree has its own prefix.
-  (cd "$dir" && bash "$OLDPWD/cmake/wine-run.sh" ./cross_build_render.exe render Orvik_Lindrel.dll \
-    "$out/$(basename "$build").raw") || exit 2
   outputs+=("$out/$(basename "$build").raw")
 done
 cd "$out" || exit 2
 outputs=("${outputs[@]##*/}")
 "$OLDPWD/$render" compare "$bound" "${outputs[@]}"
 status=$?
-# The Windows builds against each other as well.
+# The other builds against each other as well.
 if [ $status -ne 2 ] && [ ${#outputs[@]} -gt 2 ]; then
   "$OLDPWD/$render" compare "$bound" "${outputs[@]:1}" || status=$(( $? > status ? $? : status ))
 fi

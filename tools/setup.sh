@@ -15,7 +15,7 @@ packages=(
   fonts-liberation
   fp-utils-3.2.2
   clang libclang-rt-dev
-  qemu-user g++-aarch64-linux-gnu
+  qemu-user g++-aarch64-linux-gnu libx11-dev:arm64
   lv2-dev lv2-examples lilv-utils liblilv-dev jalv sordi jackd2
   nsis help2man lintian fakeroot
 )
@@ -29,9 +29,12 @@ for p in "${packages[@]}"; do
 done
 
 if [ "${#missing[@]}" -gt 0 ]; then
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    "${sudo_cmd[@]}" dpkg --add-architecture i386
-  fi
+  # 32-bit Wine; the 64-bit ARM plug-in's libX11.
+  for arch in i386 arm64; do
+    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+      "${sudo_cmd[@]}" dpkg --add-architecture "$arch"
+    fi
+  done
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

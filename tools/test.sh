@@ -50,6 +50,22 @@ for preset in linux-asan linux-tsan; do
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   count_results "build/$preset-test.log"
 done
+# 64-bit ARM Linux: the plug-in file, the engine's arithmetic tests under qemu-aarch64 and the render
+# that compare_builds.sh checks against the other builds; only the targets those need.
+arm_targets=(engine_tests Orvik_Lindrel cross_build_render)
+build_configure_args=("${release_args[@]}")
+echo "== linux-arm64: configure and build"
+if build_preset linux-arm64 "$jobs" build/linux-arm64-build.log --target "${arm_targets[@]}"; then
+  arm_build=build/linux-arm64
+  echo "== linux-arm64: test (under qemu-aarch64)"
+  ctest --preset linux-arm64 -j "$jobs" -R '^(engine_tests|shell_binary_check|shell_arm_fused_check)$' 2>&1 | tee build/linux-arm64-test.log
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  count_results build/linux-arm64-test.log
+else
+  echo "== linux-arm64: build failed"
+  arm_build=
+  status=1; failed=$((failed + 1))
+fi
 # The Linux tool hands each Windows plug-in to the lindrel.exe of its build under Wine, as a user runs it.
 for preset in win32 win64; do
   dll=build/$preset/plugin/shell/Orvik_Lindrel.dll
@@ -64,7 +80,7 @@ for preset in win32 win64; do
   fi
 done
 echo "== the same audio from every build"
-if bash tools/compare_builds.sh build/linux build/win32 build/win64; then
+if bash tools/compare_builds.sh build/linux build/win32 build/win64 ${arm_build:+"$arm_build"}; then
   passed=$((passed + 1))
 else
   failed=$((failed + 1)); status=1

@@ -1,15 +1,18 @@
 // The adapter's cost per media sample in the Windows build, run by hand under Wine:
 //   bash cmake/wine-run.sh build/win32-*/adapter/bench/receive_bench.exe
 // Times Receive on a connected filter (test source held, Wine's null renderer without a clock)
-// against the plug-in's processReplacing of the same blocks, called directly, in the same run;
-// 16-bit and float stereo, 512 and 4096 frames, every band on. Prints the medians.
-// Google Benchmark is not available for the Windows build, so this times with the performance
+// against the plug-in's processReplacing of the same blocks, called directly, in the same run, and
+// the null renderer's own Receive of the sample (the delivery's cost downstream);
+// FAT off and on, 16-bit and float stereo, 512 and 4096 frames, every band on. Prints the medians.
+// Google Benchmark is not available for the Windows build, so this times with the time-stamp
 // counter; it is a measurement, not a test.
 #include <windows.h>
 #include <control.h>
 #include <mmreg.h>
 #include <strmif.h>
 #include <uuids.h>
+
+#include <intrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "audio_types.h"
+#include "filter/sample_conversion.h"
 #include "filter_fixture.h"
 #include "reference_plugin.h"
 #include "test_source_filter.h"
@@ -28,12 +32,31 @@ namespace {
 
 const CLSID kNullRendererClsid = {0xc1f400a4, 0x3f08, 0x11d3, {0x9f, 0x0b, 0x00, 0x60, 0x08, 0x03, 0x9e, 0x37}};
 constexpr int32_t kBandSwitches[] = {8, 12, 16, 20, 24, 28, 32};
+constexpr int32_t kFat = 4;
 
-double seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+// The processor's time-stamp counter: Wine's performance counter ticks at 10 MHz, a tenth of a
+// microsecond, too coarse for a block of a few microseconds. Converted to microseconds through the
+// performance counter over the whole run.
+class Clock {
+public:
+  Clock() {
+    QueryPerformanceCounter(&startCounter_);
+    startTicks_ = __rdtsc();
+  }
+  static uint64_t now() { return __rdtsc(); }
+  double ticksPerMicrosecond() const {
+    LARGE_INTEGER counter, frequency;
+    QueryPerformanceCounter(&counter);
+    const uint64_t ticks = __rdtsc();
+    QueryPerformanceFrequency(&frequency);
+    const double us = 1e6 * static_cast<double>(counter.QuadPart - startCounter_.QuadPart) / static_cast<double>(frequency.QuadPart);
+    return static_cast<double>(ticks - startTicks_) / us;
+  }
+
+private:
+  LARGE_INTEGER startCounter_;
+  uint64_t startTicks_;
+};
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -55,9 +78,11 @@ IPin* firstPin(IBaseFilter* filter, PIN_DIRECTION wanted) {
   return pin;
 }
 
-void measure(const std::string& pluginPath, const std::string& directPath, bool isFloat, int32_t frames, int rounds) {
+void measure(const Clock& clock, const std::string& pluginPath, const std::string& directPath, bool fat, bool isFloat, int32_t frames,
+             int rounds) {
   PlugDescriptor entry = descriptorFor(pluginPath);
   FilterHandle filter(entry);
+  filter->SetParam(kFat, fat ? 1.0f : 0.0f);
   for (int32_t index : kBandSwitches) filter->SetParam(static_cast<DWORD>(index), 1.0f);
   const size_t values = static_cast<size_t>(frames) * 2;
   const size_t bytes = values * (isFloat ? 4 : 2);
@@ -92,6 +117,8 @@ void measure(const std::string& pluginPath, const std::string& directPath, bool 
   IMemInputPin* receiving = nullptr;
   input->QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(&receiving));
   IPin* rendererIn = firstPin(renderer, PINDIR_INPUT);
+  IMemInputPin* rendering = nullptr;
+  rendererIn->QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(&rendering));
   graph.connect(source->OutputPin(), input);
   graph.connect(output, rendererIn);
   IMediaFilter* timing = nullptr;
@@ -103,9 +130,12 @@ void measure(const std::string& pluginPath, const std::string& directPath, bool 
   control->Run();
 
   ReferencePlugin direct(directPath, 44100);
+  direct.setParameter(kFat, fat ? 1.0f : 0.0f);
   for (int32_t index : kBandSwitches) direct.setParameter(index, 1.0f);
   std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
-  std::vector<double> adapterTimes, directTimes;
+  std::vector<double> adapterTimes, directTimes, downstreamTimes, conversionTimes;
+  const sample_conversion::StreamLayout layout{isFloat, 2};
+  std::vector<uint8_t> converted(bytes);
   for (int round = 0; round < rounds; ++round) {
     IMediaSample* sample = nullptr;
     if (FAILED(source->Pin().GetDeliveryBuffer(&sample, nullptr, nullptr, 0))) break;
@@ -113,34 +143,51 @@ void measure(const std::string& pluginPath, const std::string& directPath, bool 
     sample->GetPointer(&data);
     std::memcpy(data, media.data(), bytes);
     sample->SetActualDataLength(static_cast<long>(bytes));
-    LARGE_INTEGER from, to;
-    QueryPerformanceCounter(&from);
+    uint64_t from = Clock::now();
     receiving->Receive(sample);
-    QueryPerformanceCounter(&to);
+    uint64_t to = Clock::now();
+    adapterTimes.push_back(static_cast<double>(to - from));
+    // What the delivery inside Receive costs downstream: the same sample straight to the renderer.
+    from = Clock::now();
+    rendering->Receive(sample);
+    to = Clock::now();
     sample->Release();
-    adapterTimes.push_back(seconds(from, to));
+    downstreamTimes.push_back(static_cast<double>(to - from));
 
     for (int32_t k = 0; k < frames; ++k) {
       left[static_cast<size_t>(k)] = signal[2 * static_cast<size_t>(k)];
       right[static_cast<size_t>(k)] = signal[2 * static_cast<size_t>(k) + 1];
     }
-    QueryPerformanceCounter(&from);
+    from = Clock::now();
     direct.processChannels(left.data(), right.data(), frames);
-    QueryPerformanceCounter(&to);
-    directTimes.push_back(seconds(from, to));
+    to = Clock::now();
+    directTimes.push_back(static_cast<double>(to - from));
+
+    // The conversions alone, both ways, as Receive makes them.
+    from = Clock::now();
+    sample_conversion::readChannels(media.data(), frames, layout, left.data(), right.data());
+    sample_conversion::writeChannels(left.data(), right.data(), frames, layout, converted.data());
+    to = Clock::now();
+    conversionTimes.push_back(static_cast<double>(to - from));
   }
   control->Stop();
   control->Release();
   receiving->Release();
+  rendering->Release();
   input->Release();
   output->Release();
   rendererIn->Release();
   renderer->Release();
   source->Release();
-  const double adapter = median(adapterTimes) * 1e6;
-  const double plugin = median(directTimes) * 1e6;
-  std::printf("%-6s %5d frames: Receive %8.1f us, processReplacing %8.1f us, adapter adds %5.1f %%\n",
-              isFloat ? "float" : "16-bit", frames, adapter, plugin, 100.0 * (adapter - plugin) / plugin);
+  const double perMicrosecond = clock.ticksPerMicrosecond();
+  const double adapter = median(adapterTimes) / perMicrosecond;
+  const double plugin = median(directTimes) / perMicrosecond;
+  const double downstream = median(downstreamTimes) / perMicrosecond;
+  const double conversions = median(conversionTimes) / perMicrosecond;
+  std::printf("FAT %-3s %-6s %5d frames: Receive %7.2f us, processReplacing %7.2f us, adapter adds %5.1f %%; "
+              "of it the renderer's Receive %5.2f us, the conversions %5.2f us, the adapter's own work %5.1f %%\n",
+              fat ? "on" : "off", isFloat ? "float" : "16-bit", frames, adapter, plugin, 100.0 * (adapter - plugin) / plugin,
+              downstream, conversions, 100.0 * (adapter - plugin - downstream) / plugin);
 }
 
 }  // namespace
@@ -149,8 +196,13 @@ int main() {
   ComApartment apartment;
   InstalledPlugin plugin(LINDREL_PLUGIN_FILE);
   InstalledPlugin directCopy(LINDREL_PLUGIN_FILE, "Direct_Lindrel.dll");
-  for (bool isFloat : {false, true}) {
-    for (int32_t frames : {512, 4096}) measure(plugin.path(), directCopy.path(), isFloat, frames, frames == 512 ? 4000 : 800);
+  const Clock clock;
+  for (bool fat : {false, true}) {
+    for (bool isFloat : {false, true}) {
+      for (int32_t frames : {512, 4096}) {
+        measure(clock, plugin.path(), directCopy.path(), fat, isFloat, frames, frames == 512 ? 4000 : 800);
+      }
+    }
   }
   return 0;
 }

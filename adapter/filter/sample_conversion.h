@@ -29,11 +29,22 @@ inline int16_t toPcm16(float scaled) {
   return held == held ? static_cast<int16_t>(static_cast<int32_t>(rounded)) : int16_t{0};
 }
 
-// Fills left and right with frames frames of data; a mono stream goes into both.
-void readChannels(const uint8_t* data, int32_t frames, StreamLayout layout, float* left, float* right);
+// The instructions the conversions use. Every form gives the scalar reference's bits (NaN payloads
+// aside); a wider one leaves the frames short of its step to the narrower ones.
+enum class Vectors { Scalar, Sse2, Avx2 };
+
+// The widest this build and processor have: AVX2 where the processor has it, SSE2 on every other x86
+// processor, the scalar form elsewhere.
+Vectors widestVectors();
+
+// Fills left and right with frames frames of data; a mono stream goes into both. Asking for wider
+// vectors than widestVectors() gives those.
+void readChannels(const uint8_t* data, int32_t frames, StreamLayout layout, float* left, float* right,
+                  Vectors vectors = widestVectors());
 
 // Writes frames frames of left and right into data; a mono stream gets their average.
-void writeChannels(const float* left, const float* right, int32_t frames, StreamLayout layout, uint8_t* data);
+void writeChannels(const float* left, const float* right, int32_t frames, StreamLayout layout, uint8_t* data,
+                   Vectors vectors = widestVectors());
 
 // Bytes the data of frames frames takes.
 int64_t byteCount(int32_t frames, StreamLayout layout);

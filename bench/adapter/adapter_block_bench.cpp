@@ -1,4 +1,4 @@
-// Per block of stereo audio, all seven bands on: the plug-in's processReplacing alone, and the
+// Per block of stereo audio, all seven bands on, FAT off and on: the plug-in's processReplacing alone, and the
 // adapter's block path around it (16-bit or float interleaved data split into the channels,
 // automation playout, the plug-in in place, the channels written back). The difference is the
 // adapter's own cost.
@@ -23,10 +23,12 @@ VstIntPtr VSTCALLBACK benchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, 
   return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-// The built plug-in, set up at 44100 Hz for blocks of frames with every band on.
+constexpr int32_t kFat = 4;
+
+// The built plug-in, set up at 44100 Hz for blocks of frames with every band on, FAT on or off.
 class Plugin {
 public:
-  explicit Plugin(int32_t frames) {
+  Plugin(int32_t frames, bool fat) {
     library = dlopen(LINDREL_PLUGIN_FILE, RTLD_NOW | RTLD_LOCAL);
     if (!library) return;
     using Entry = AEffect* (*)(audioMasterCallback);
@@ -37,6 +39,7 @@ public:
     effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
     effect->dispatcher(effect, effSetBlockSize, 0, frames, nullptr, 0.0f);
     effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+    effect->setParameter(effect, kFat, fat ? 1.0f : 0.0f);
     for (int32_t index : kBandSwitches) effect->setParameter(effect, index, 1.0f);
   }
   ~Plugin() {
@@ -72,15 +75,19 @@ struct Block {
 
 void pluginAlone(benchmark::State& state) {
   const auto frames = static_cast<int32_t>(state.range(0));
-  Plugin plugin(frames);
+  Plugin plugin(frames, state.range(1) != 0);
   if (!plugin.effect) {
     state.SkipWithError("the plug-in did not load");
     return;
   }
   Block block(frames);
-  float* channels[2] = {block.left.data(), block.right.data()};
+  // Fresh input every block, as the adapter path gives it; fed its own output the plug-in would time
+  // another signal.
+  std::vector<float> outLeft(block.left.size()), outRight(block.right.size());
+  float* inputs[2] = {block.left.data(), block.right.data()};
+  float* outputs[2] = {outLeft.data(), outRight.data()};
   for (auto _ : state) {
-    plugin.effect->processReplacing(plugin.effect, channels, channels, frames);
+    plugin.effect->processReplacing(plugin.effect, inputs, outputs, frames);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * frames);
@@ -88,7 +95,7 @@ void pluginAlone(benchmark::State& state) {
 
 void adapterPath(benchmark::State& state, bool isFloat) {
   const auto frames = static_cast<int32_t>(state.range(0));
-  Plugin plugin(frames);
+  Plugin plugin(frames, state.range(1) != 0);
   if (!plugin.effect) {
     state.SkipWithError("the plug-in did not load");
     return;
@@ -139,9 +146,10 @@ void conversionsFloat(benchmark::State& state) { conversionsAlone(state, true); 
 
 }  // namespace
 
-BENCHMARK(pluginAlone)->Arg(512)->Arg(4096);
-BENCHMARK(adapterPcm16)->Arg(512)->Arg(4096);
-BENCHMARK(adapterFloat)->Arg(512)->Arg(4096);
+// Arguments: frames per block, FAT off (0) or on (1).
+BENCHMARK(pluginAlone)->ArgsProduct({{512, 4096}, {0, 1}});
+BENCHMARK(adapterPcm16)->ArgsProduct({{512, 4096}, {0, 1}});
+BENCHMARK(adapterFloat)->ArgsProduct({{512, 4096}, {0, 1}});
 BENCHMARK(conversionsPcm16)->Arg(512)->Arg(4096);
 BENCHMARK(conversionsFloat)->Arg(512)->Arg(4096);
 

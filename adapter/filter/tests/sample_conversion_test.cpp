@@ -122,3 +122,93 @@ TEST(SampleConversion, Pcm16RoundTripIsExact) {
   EXPECT_EQ(back, bytes);
   EXPECT_EQ(byteCount(frames, {false, 2}), static_cast<int64_t>(bytes.size()));
 }
+
+namespace {
+
+bool sameOrBothNaN(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
+
+// Floats of every class the conversions meet: not-a-numbers, infinities, beyond full scale, full scale
+// itself and its 16-bit neighbours, the halfway points that round to even, signed zeros, denormals; then
+// ordinary levels.
+std::vector<float> everyFloatClass() {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float denormal = std::numeric_limits<float>::denorm_min();
+  std::vector<float> values = {std::nanf(""),     -std::nanf("1"),  inf,           -inf,          1.0f,
+                               -1.0f,             1.5f,             -2.0f,         3e38f,         -3e38f,
+                               65536.0f,          -65537.0f,        32767.0f / 32768.0f, 32767.5f / 32768.0f,
+                               -32768.5f / 32768.0f, 0.5f / 32768.0f, -1.5f / 32768.0f, 0.0f,  -0.0f,
+                               denormal,          -denormal,        1e-39f,        -1.17e-38f,    0.99999f};
+  for (int i = 0; i < 40; ++i) values.push_back(0.7f * std::sin(0.37f * static_cast<float>(i)));
+  return values;
+}
+
+}  // namespace
+
+// The vector forms against the scalar reference: every value class, each format and channel count,
+// lengths from none to past several steps of the widest (with the narrower forms' tails), data at odd
+// addresses.
+class VectorForms : public testing::TestWithParam<Vectors> {};
+
+TEST_P(VectorForms, GiveTheScalarReferencesBits) {
+  const Vectors form = GetParam();
+  if (widestVectors() < form) GTEST_SKIP() << "not on this processor";
+  const std::vector<float> floats = everyFloatClass();
+  std::vector<int16_t> pcm;  // every 16-bit value, in an order that puts extremes next to small ones
+  for (int v = 0; v < 65536; ++v) pcm.push_back(static_cast<int16_t>(v * 40503));
+  const StreamLayout layouts[] = {{false, 2}, {false, 1}, {true, 2}, {true, 1}};
+  for (const StreamLayout layout : layouts) {
+    for (int32_t frames : {0, 1, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 23, 31, 32, 33, 47}) {
+      for (size_t offset = 0; offset + static_cast<size_t>(frames) <= floats.size(); offset += 11) {
+        SCOPED_TRACE(testing::Message() << (layout.isFloat ? "float" : "16-bit") << " x" << layout.channels << ", "
+                                        << frames << " frames from " << offset);
+        const size_t count = static_cast<size_t>(frames);
+        const float* left = floats.data() + offset;
+        std::vector<float> right(floats.rbegin(), floats.rbegin() + static_cast<std::ptrdiff_t>(count));
+        const size_t bytes = static_cast<size_t>(byteCount(frames, layout));
+        std::vector<uint8_t> vector(bytes + 1), scalar(bytes + 1);
+        writeChannels(left, right.data(), frames, layout, vector.data() + 1, form);
+        writeChannels(left, right.data(), frames, layout, scalar.data() + 1, Vectors::Scalar);
+        if (layout.isFloat) {
+          for (size_t k = 0; k < bytes / 4; ++k) {
+            float v, s;
+            std::memcpy(&v, vector.data() + 1 + 4 * k, 4);
+            std::memcpy(&s, scalar.data() + 1 + 4 * k, 4);
+            ASSERT_TRUE(sameOrBothNaN(v, s)) << "written value " << k << ": " << v << ", not " << s;
+          }
+        } else {
+          ASSERT_EQ(vector, scalar) << "written 16-bit samples";
+        }
+
+        // Read back from data holding the same classes, or every 16-bit value in turn.
+        std::vector<uint8_t> in(bytes + 1);
+        if (layout.isFloat) {
+          std::memcpy(in.data() + 1, floats.data() + offset, bytes);
+        } else {
+          std::memcpy(in.data() + 1, pcm.data() + 97 * offset, bytes);
+        }
+        std::vector<float> vl(count + 1, 9.0f), vr(count + 1, 9.0f), sl(count + 1, 9.0f), sr(count + 1, 9.0f);
+        readChannels(in.data() + 1, frames, layout, vl.data(), vr.data(), form);
+        readChannels(in.data() + 1, frames, layout, sl.data(), sr.data(), Vectors::Scalar);
+        for (size_t k = 0; k <= count; ++k) {
+          ASSERT_TRUE(sameOrBothNaN(vl[k], sl[k]) && sameOrBothNaN(vr[k], sr[k]))
+              << "frame " << k << ": " << vl[k] << ", " << vr[k] << " not " << sl[k] << ", " << sr[k];
+        }
+      }
+    }
+  }
+  // Every 16-bit value in one long block, both ways.
+  std::vector<uint8_t> all(pcm.size() * 2);
+  std::memcpy(all.data(), pcm.data(), all.size());
+  std::vector<float> l(pcm.size() / 2), r(pcm.size() / 2), sl(l.size()), sr(l.size());
+  const auto frames = static_cast<int32_t>(l.size());
+  readChannels(all.data(), frames, {false, 2}, l.data(), r.data(), form);
+  readChannels(all.data(), frames, {false, 2}, sl.data(), sr.data(), Vectors::Scalar);
+  EXPECT_EQ(l, sl);
+  EXPECT_EQ(r, sr);
+  std::vector<uint8_t> back(all.size());
+  writeChannels(l.data(), r.data(), frames, {false, 2}, back.data(), form);
+  EXPECT_EQ(back, all);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleConversion, VectorForms, testing::Values(Vectors::Sse2, Vectors::Avx2),
+                         [](const testing::TestParamInfo<Vectors>& i) { return i.param == Vectors::Sse2 ? "Sse2" : "Avx2"; });

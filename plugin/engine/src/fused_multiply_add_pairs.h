@@ -56,6 +56,11 @@ LINDREL_PAIR_INLINE Pair fusedMultiplyAdd(const SplitFactor& a, Pair b, Pair c) 
   return {_mm_or_pd(_mm_and_pd(usePlain, plain), _mm_andnot_pd(usePlain, z))};
 }
 
+#elif defined(__aarch64__)
+
+// Every 64-bit ARM processor has the instruction, which gives the emulation's bits.
+LINDREL_PAIR_INLINE Pair fusedMultiplyAdd(const SplitFactor& a, Pair b, Pair c) { return mulAdd(a.whole, b, c); }
+
 #else
 
 LINDREL_PAIR_INLINE Pair fusedMultiplyAdd(const SplitFactor& a, Pair b, Pair c) {

@@ -1,6 +1,6 @@
 #pragma once
-// Two doubles (left, right) handled as one value: an SSE2 register where available, two plain lanes
-// otherwise. Each operation is the exact per-lane IEEE operation, so a pair computes bit for bit what
+// Two doubles (left, right) handled as one value: an SSE2 or NEON register where available, two plain
+// lanes otherwise. Each operation is the exact per-lane IEEE operation, so a pair computes bit for bit what
 // two scalar computations would. Everything is always inlined: the kernels built for AVX2 use pairs
 // too, and no out-of-line copy of theirs may stand in for the baseline's.
 
@@ -11,6 +11,9 @@
 #endif
 #if defined(__FMA__)
 #include <immintrin.h>
+#endif
+#if defined(__aarch64__)
+#include <arm_neon.h>
 #endif
 
 namespace lindrel {
@@ -59,6 +62,40 @@ LINDREL_PAIR_INLINE PairMask lessEqual(Pair a, Pair b) { return {_mm_cmple_pd(a.
 LINDREL_PAIR_INLINE Pair select(PairMask m, Pair ifTrue, Pair ifFalse) {
   return {_mm_or_pd(_mm_and_pd(m.m, ifTrue.v), _mm_andnot_pd(m.m, ifFalse.v))};
 }
+
+#elif defined(__aarch64__)
+
+// NEON: every 64-bit ARM processor has two-lane doubles and fused multiply-adds.
+struct Pair {
+  float64x2_t v;
+  LINDREL_PAIR_INLINE static Pair of(double l, double r) { return {vsetq_lane_f64(r, vdupq_n_f64(l), 1)}; }
+  LINDREL_PAIR_INLINE static Pair both(double x) { return {vdupq_n_f64(x)}; }
+  LINDREL_PAIR_INLINE static Pair load(const double* p) { return {vld1q_f64(p)}; }
+  LINDREL_PAIR_INLINE void store(double* p) const { vst1q_f64(p, v); }
+  LINDREL_PAIR_INLINE double left() const { return vgetq_lane_f64(v, 0); }
+  LINDREL_PAIR_INLINE double right() const { return vgetq_lane_f64(v, 1); }
+};
+
+LINDREL_PAIR_INLINE Pair operator+(Pair a, Pair b) { return {vaddq_f64(a.v, b.v)}; }
+LINDREL_PAIR_INLINE Pair operator-(Pair a, Pair b) { return {vsubq_f64(a.v, b.v)}; }
+LINDREL_PAIR_INLINE Pair operator*(Pair a, Pair b) { return {vmulq_f64(a.v, b.v)}; }
+LINDREL_PAIR_INLINE Pair operator-(Pair a) { return {vnegq_f64(a.v)}; }
+LINDREL_PAIR_INLINE Pair& operator+=(Pair& a, Pair b) { return a = a + b; }
+LINDREL_PAIR_INLINE Pair abs(Pair a) { return {vabsq_f64(a.v)}; }
+// As std::max(peak, x): where either is not a number, peak (fmax would take the number).
+LINDREL_PAIR_INLINE Pair keepLarger(Pair peak, Pair x) { return {vbslq_f64(vcltq_f64(peak.v, x.v), x.v, peak.v)}; }
+LINDREL_PAIR_INLINE Pair operator/(Pair a, Pair b) { return {vdivq_f64(a.v, b.v)}; }
+
+LINDREL_PAIR_INLINE Pair mulAdd(Pair a, Pair b, Pair c) { return {vfmaq_f64(c.v, a.v, b.v)}; }
+LINDREL_PAIR_INLINE Pair negMulAdd(Pair a, Pair b, Pair c) { return {vfmsq_f64(c.v, a.v, b.v)}; }
+
+struct PairMask {
+  uint64x2_t m;
+};
+LINDREL_PAIR_INLINE PairMask greater(Pair a, Pair b) { return {vcgtq_f64(a.v, b.v)}; }
+LINDREL_PAIR_INLINE PairMask greaterEqual(Pair a, Pair b) { return {vcgeq_f64(a.v, b.v)}; }
+LINDREL_PAIR_INLINE PairMask lessEqual(Pair a, Pair b) { return {vcleq_f64(a.v, b.v)}; }
+LINDREL_PAIR_INLINE Pair select(PairMask m, Pair ifTrue, Pair ifFalse) { return {vbslq_f64(m.m, ifTrue.v, ifFalse.v)}; }
 
 #else
 

@@ -71,7 +71,8 @@ class FilterSection {
 // instruction sets include these too, and no out-of-line copy may stand in for another file's.
 #define LINDREL_SECTION_INLINE [[gnu::always_inline]] inline
 
-#if defined(__FMA__)
+// Every 64-bit ARM processor has the instruction; on x86 only the files built for FMA take it.
+#if defined(__FMA__) || defined(__aarch64__)
 LINDREL_SECTION_INLINE double mulAdd(double a, double b, double c) { return std::fma(a, b, c); }
 #else
 LINDREL_SECTION_INLINE double mulAdd(double a, double b, double c) { return fusedMultiplyAdd(a, b, c); }
