@@ -77,6 +77,10 @@ void checkCanWrite(const std::string& path) {
   if (access(folder.c_str(), W_OK) != 0) {
     throw ToolError("cannot write " + path + ": the folder " + folder + " is not writable (" + std::strerror(errno) + ")");
   }
+  // The file would be replaced all the same, but a file the user may not write is left alone.
+  if (std::filesystem::exists(path, ignored) && access(path.c_str(), W_OK) != 0) {
+    throw ToolError("cannot write " + path + ": the file is not writable (" + std::strerror(errno) + ")");
+  }
 #endif
 }
 
