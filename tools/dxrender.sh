@@ -116,6 +116,9 @@ fi
 # The prefix is made for the build's architecture: a 64-bit adapter registers with the 64-bit regsvr32.
 arch=$(bash "$root/cmake/wine-run.sh" --arch-of "$build/adapter/sparlink.dll")
 export WINEPREFIX="$build/dxrender-prefix" WINEARCH=$arch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Wine runs only in a prefix of the user's own.
+[ ! -e "$WINEPREFIX" ] || [ -O "$WINEPREFIX" ] ||
+  fail $work_failed "the Wine prefix $WINEPREFIX belongs to another user; run dxrender as that user or set DXRENDER_BUILD to a build of your own"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "dxrender.sh: setting up a Wine prefix in $WINEPREFIX (once; a minute or two)" >&2
   wineboot -i >/dev/null 2>&1 || true

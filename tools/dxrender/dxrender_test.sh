@@ -63,6 +63,17 @@ check $? 2 "no output named"
 run in.wav old.wav --tone abc
 check $? 2 "a malformed --tone"
 
+# A build whose Wine prefix is another user's: said plainly, before Wine is run.
+mkdir -p theirs/adapter theirs/dxrender-prefix
+ln -s "$build/adapter/sparlink.dll" theirs/adapter/sparlink.dll
+chown nobody theirs/dxrender-prefix 2>/dev/null || chown root theirs/dxrender-prefix 2>/dev/null
+if [ ! -O theirs/dxrender-prefix ]; then
+  env DXRENDER_BUILD="$work/theirs" DXRENDER_NO_BUILD=1 bash "$source_dir/tools/dxrender.sh" in.wav other.wav >out.txt 2>&1
+  check $? 1 "a prefix of another user's"
+  expect_text "the Wine prefix $work/theirs/dxrender-prefix belongs to another user"
+fi
+rm -rf theirs
+
 # The same file under another name, directly or through a link.
 ln -s in.wav alias.wav
 cp in.wav before.wav
