@@ -176,7 +176,8 @@ constexpr CommandUsage kUsages[] = {
     {"demo",
      "  demo     [--plugin PATH] [--out DIR]\n"
      "           processes a generated signal with factory programs; writes audio and plots\n",
-     "  --out DIR          the folder written into, made if missing (default out)\n",
+     "  --out DIR          the folder written into, made if missing (default out); its files are\n"
+     "                     replaced only when whole\n",
      false, false},
     {"editor",
      "  editor   --png FILE [--plugin PATH] [--preset FILE] [--program N|NAME] [--set PARAMETER=VALUE]...\n"
@@ -196,7 +197,8 @@ constexpr CommandUsage kUsages[] = {
      "  preset   show FILE.fxp|FILE.fxb [--plugin PATH]\n"
      "           loads the file into the plug-in and lists its programs and parameter texts, with a\n"
      "           warning for each value outside 0 to 1\n",
-     "",
+     "  FILE (save)        replaced only when whole, so a failed save leaves an existing file as it\n"
+     "                     was; a link is followed, a pipe written as it is\n",
      true, true},
 };
 
