@@ -31,6 +31,7 @@ expect_only() {
 env DXRENDER_BUILD="$work/no-build" bash "$source_dir/tools/dxrender.sh" --help >out.txt 2>&1
 check $? 0 "--help"
 expect_text "usage: bash tools/dxrender.sh IN.wav OUT.wav"
+expect_text "Exit codes, as lindrel's: 0 done; 1 the work failed"
 [ ! -e "$work/no-build" ] || problem "--help built something"
 
 run in.wav out.wav --tone 1 --program "Bass Boost" --set "Middle Gain=+6dB" --set LimSat=VintLim

@@ -230,8 +230,8 @@ constexpr const char* kPresetNote =
 constexpr const char* kExitCodes =
     "Exit codes: 0 done; 1 the work failed (a file could not be read or written, the plug-in failed\n"
     "or refused, a check failed); 2 the command line is wrong (an unknown command, option,\n"
-    "parameter or program, a missing or malformed value, a value out of range); 130 or 143\n"
-    "interrupted by Ctrl-C or SIGTERM.\n";
+    "parameter or program, a missing or malformed value, a value out of range, an output that is\n"
+    "the input); 130 or 143 interrupted by Ctrl-C or SIGTERM.\n";
 
 }  // namespace
 
