@@ -211,6 +211,8 @@ TEST(LindrelProcess, CommandLinesAndTheirExits) {
   TemporaryFolder folder;
   const std::string input = folder.file("in.wav");
   writeFile(input, makeNoise(2, 500, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  // A link to a file that is not there yet.
+  std::filesystem::create_symlink("both", folder.file("link"));
   struct Case {
     std::vector<std::string> arguments;
     int exitCode;
@@ -226,6 +228,7 @@ TEST(LindrelProcess, CommandLinesAndTheirExits) {
                                                                  folder.file("nodir") + " does not exist"},
       {{"response", "--csv", folder.file("nodir/x.csv")}, 1, "the folder " + folder.file("nodir") + " does not exist"},
       {{"response"}, 2, "response needs --png FILE, --csv FILE or both"},
+      {{"response", "--png", folder.file("link"), "--csv", folder.file("./both")}, 2, "--png and --csv both name"},
       {{"validate", "--only", "texts", "--plugin", kPlugin}, 0, "validation: the check passed"},
       {{"process", input, folder.file("out.wav"), "--set", "Gain"}, 2, "--set needs PARAMETER=VALUE"},
       {{"process", "-h"}, 0, "usage: lindrel process"},
