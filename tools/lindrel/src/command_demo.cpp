@@ -57,13 +57,14 @@ void writeSignal(const std::string& path, const StereoSignal& signal) {
 // what cannot be written into.
 void prepareFolder(const std::string& folder) {
   if (folder == "-") throw UsageError("demo writes several files into a folder; --out takes a folder, not -");
-  std::error_code error;
+  std::error_code error, ignored;
   std::filesystem::create_directories(folder, error);
-  if (!std::filesystem::is_directory(folder)) {
-    if (std::filesystem::exists(std::filesystem::symlink_status(folder))) {
+  if (!std::filesystem::is_directory(folder, ignored)) {
+    // A file, a pipe or a link that leads nowhere stands where the folder would be.
+    if (std::filesystem::exists(std::filesystem::symlink_status(folder, ignored))) {
       throw ToolError("cannot write into " + folder + ": it is not a folder");
     }
-    throw ToolError("cannot create the folder " + folder + ": " + (error ? error.message() : "it is not there"));
+    throw ToolError("cannot create the folder " + folder + (error ? ": " + error.message() : ""));
   }
   if (access(folder.c_str(), W_OK) != 0) {
     throw ToolError("cannot write into " + folder + ": the folder is not writable (" + std::strerror(errno) + ")");
