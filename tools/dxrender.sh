@@ -39,12 +39,17 @@ The Windows build is DXRENDER_BUILD (default build/win32; build/win64 renders th
 pair under 64-bit Wine). The first run builds it and sets up the Wine prefix, some minutes;
 progress is shown.
 
-Exit status: 0 done, 1 bad arguments, 2 a file could not be read or written, 3 the graph could
-not be built or run, 130 and 143 interrupted by Ctrl-C and SIGTERM.
+Exit codes, as lindrel's: 0 done; 1 the work failed (the input is missing or not a file the
+adapter takes, OUT cannot be written, the build, the registration or the graph failed); 2 the
+command line is wrong (an unknown option, a missing or malformed value, a program or parameter
+value the plug-in does not take, OUT that is IN); 130 or 143 interrupted by Ctrl-C or SIGTERM.
 EOF
 }
 
 fail() { echo "dxrender.sh: $2" >&2; exit "$1"; }
+# The exit codes, as the help gives them.
+work_failed=1
+command_line=2
 
 positionals=()
 options=()
@@ -53,33 +58,40 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --help|-h) usage; exit 0 ;;
     --program|--set|--tone)
-      [ $# -ge 2 ] || fail 1 "$1 needs a value (see --help)"
+      [ $# -ge 2 ] || fail $command_line "$1 needs a value (see --help)"
       [ "$1" = --tone ] && tone=1
       options+=("$1" "$2"); shift 2 ;;
     -?*) options+=("$1"); shift ;;
     *) positionals+=("$1"); shift ;;
   esac
 done
-[ ${#positionals[@]} -eq 2 ] || fail 1 "needs IN.wav and OUT.wav (see --help)"
+[ ${#positionals[@]} -eq 2 ] || fail $command_line "needs IN.wav and OUT.wav (see --help)"
 input=${positionals[0]}
 output=${positionals[1]}
 # Paths are the caller's, taken from where the caller stands.
-[ "$tone" = 1 ] || [ -e "$input" ] || fail 2 "cannot open $input: no such file"
 if [ "$output" != - ] && { { [ -e "$input" ] && [ "$input" -ef "$output" ]; } ||
     [ "$(readlink -m -- "$input")" = "$(readlink -m -- "$output")" ]; }; then
-  fail 2 "the output $output is the input file; give another output path"
+  fail $command_line "the output $output is the input file; give another output path"
 fi
-# A device or pipe is written, not replaced; anything else is a file reached through any links.
+[ "$tone" = 1 ] || [ -e "$input" ] || fail $work_failed "cannot read $input: there is no such file"
+# A device or pipe is written, not replaced; anything else is a file reached through any links,
+# refused here, before the build and the render, when it cannot be written.
 stream=0
 if [ "$output" = - ]; then
   stream=1
 elif [ -e "$output" ] && [ ! -f "$output" ]; then
-  [ -d "$output" ] && fail 2 "cannot write $output: it is a folder"
+  [ -d "$output" ] && fail $work_failed "cannot write $output: it is a folder"
   stream=1
 else
   target=$(readlink -m -- "$output")
-  [ -d "$(dirname "$target")" ] || fail 2 "cannot write $output: no folder $(dirname "$target")"
-  [ ! -e "$target" ] || [ -w "$target" ] || fail 2 "cannot write $output: permission denied"
+  folder=$(dirname -- "$target")
+  # The folder as the user named it, unless a link leads elsewhere.
+  shown_folder=$(dirname -- "$output")
+  [ "$(readlink -m -- "$shown_folder")" = "$folder" ] || shown_folder=$folder
+  [ -e "$folder" ] || fail $work_failed "cannot write $output: the folder $shown_folder does not exist"
+  [ -d "$folder" ] || fail $work_failed "cannot write $output: $shown_folder is not a folder"
+  [ -w "$folder" ] || fail $work_failed "cannot write $output: the folder $shown_folder is not writable (Permission denied)"
+  [ ! -e "$target" ] || [ -w "$target" ] || fail $work_failed "cannot write $output: the file is not writable (Permission denied)"
 fi
 
 build=$(realpath -m "${DXRENDER_BUILD:-$root/build/win32}")
@@ -91,19 +103,22 @@ log="$build-dxrender-build.log"
 if [ "${DXRENDER_NO_BUILD:-0}" != 1 ]; then
   if [ ! -f "$build/CMakeCache.txt" ]; then
     echo "dxrender.sh: configuring the $preset build in $build (log: $log)" >&2
-    (cd "$root" && cmake --preset "$preset" -B "$build") >"$log" 2>&1 || { tail -n 20 "$log" >&2; exit 3; }
+    (cd "$root" && cmake --preset "$preset" -B "$build") >"$log" 2>&1 || { tail -n 20 "$log" >&2; exit $work_failed; }
   fi
   set +e
   cmake --build "$build" -j "${DXRENDER_JOBS:-$(nproc)}" --target sparlink Orvik_Lindrel dxrender 2>&1 |
     tee -a "$log" | show_build_progress "dxrender.sh: building the $preset adapter and plug-in" >&2
   built=${PIPESTATUS[0]}
   set -e
-  [ "$built" -eq 0 ] || { echo "dxrender.sh: the build failed (log: $log)" >&2; tail -n 30 "$log" >&2; exit 3; }
+  [ "$built" -eq 0 ] || { echo "dxrender.sh: the build failed (log: $log)" >&2; tail -n 30 "$log" >&2; exit $work_failed; }
 fi
 
 # The prefix is made for the build's architecture: a 64-bit adapter registers with the 64-bit regsvr32.
 arch=$(bash "$root/cmake/wine-run.sh" --arch-of "$build/adapter/sparlink.dll")
 export WINEPREFIX="$build/dxrender-prefix" WINEARCH=$arch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Wine runs only in a prefix of the user's own.
+[ ! -e "$WINEPREFIX" ] || [ -O "$WINEPREFIX" ] ||
+  fail $work_failed "the Wine prefix $WINEPREFIX belongs to another user; run dxrender as that user or set DXRENDER_BUILD to a build of your own"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "dxrender.sh: setting up a Wine prefix in $WINEPREFIX (once; a minute or two)" >&2
   wineboot -i >/dev/null 2>&1 || true
@@ -116,7 +131,7 @@ changed=0
 # itself is linked again.
 plugin="$build/plugin/shell/Orvik_Lindrel.dll"
 for file in "$build/adapter/sparlink.dll" "$plugin"; do
-  [ -f "$file" ] || fail 3 "$file was not built"
+  [ -f "$file" ] || fail $work_failed "$file was not built"
   if ! cmp -s "$file" "$folder/$(basename "$file")"; then
     cp "$file" "$folder/"
     changed=1
@@ -124,7 +139,7 @@ for file in "$build/adapter/sparlink.dll" "$plugin"; do
 done
 if [ "$changed" = 1 ] || [ ! -f "$folder/registered" ]; then
   echo "dxrender.sh: registering the adapter in the Wine prefix" >&2
-  wine regsvr32 /s 'C:\sparlink\sparlink.dll' >/dev/null 2>&1 || fail 3 "regsvr32 sparlink.dll failed"
+  wine regsvr32 /s 'C:\sparlink\sparlink.dll' >/dev/null 2>&1 || fail $work_failed "regsvr32 sparlink.dll failed"
   touch "$folder/registered"
 fi
 
@@ -151,7 +166,7 @@ if [ "$stream" = 1 ]; then
   partial="$scratch/output.wav"
 else
   partial=$(mktemp "$(dirname "$target")/.$(basename "$target").partial-XXXXXX" 2>/dev/null) ||
-    fail 2 "cannot write $output: cannot create a file in $(dirname "$target")"
+    fail $work_failed "cannot write $output: cannot create a file in $(dirname -- "$target")"
 fi
 
 progress=()
@@ -171,9 +186,9 @@ renderer=""
 [ "$status" = 0 ] || exit "$status"
 
 if [ "$output" = - ]; then
-  cat -- "$partial" || fail 2 "cannot write to standard output"
+  cat -- "$partial" || fail $work_failed "cannot write to standard output"
 elif [ "$stream" = 1 ]; then
-  cat -- "$partial" >"$output" || fail 2 "cannot write $output"
+  cat -- "$partial" >"$output" || fail $work_failed "cannot write $output"
 else
   # The replacement keeps an existing file's permissions (and its owner, where we may give it).
   if [ -e "$target" ]; then
@@ -182,6 +197,6 @@ else
   else
     chmod "$(printf '%o' $((0666 & ~0$(umask))))" -- "$partial"
   fi
-  mv -f -- "$partial" "$target" || fail 2 "cannot write $output"
+  mv -f -- "$partial" "$target" || fail $work_failed "cannot write $output"
 fi
 partial=""

@@ -40,14 +40,10 @@ constexpr uint32_t kFrameBytes = 4;  // 16-bit stereo
 // A graph that delivers nothing for this long has stalled; a long file is no reason to stop.
 constexpr ULONGLONG kStallMs = 30000;
 
-// Exit statuses, as the script's help gives them.
-constexpr int kBadArguments = 1;
-constexpr int kFileProblem = 2;
-constexpr int kGraphProblem = 3;
+// Exit statuses, the rule lindrel follows too, as the script's help gives them.
+constexpr int kWorkFailed = 1;   // the render, the input file or the graph
+constexpr int kCommandLine = 2;  // options, settings, the same file as input and output
 
-struct GraphError : ToolError {
-  using ToolError::ToolError;
-};
 // A --program or --set the plug-in does not take; the message says what it does take.
 struct SettingsError : ToolError {
   using ToolError::ToolError;
@@ -246,7 +242,7 @@ std::string adapterFolder() {
   wchar_t server[MAX_PATH] = {};
   LONG size = sizeof server;
   if (RegQueryValueW(HKEY_CLASSES_ROOT, key, server, &size) != ERROR_SUCCESS) {
-    throw GraphError("the adapter is not registered (regsvr32 sparlink.dll)");
+    throw ToolError("the adapter is not registered (regsvr32 sparlink.dll)");
   }
   char narrow[MAX_PATH * 2] = {};
   WideCharToMultiByte(CP_ACP, 0, server, -1, narrow, sizeof narrow, nullptr, nullptr);
@@ -264,12 +260,7 @@ struct ParameterValues {
 
 ParameterValues settingsValues(const Options& options, uint32_t rate) {
   const std::string pluginPath = adapterFolder() + "Orvik_Lindrel.dll";
-  std::unique_ptr<lindrel::tool::PluginInstance> instance;
-  try {
-    instance = std::make_unique<lindrel::tool::PluginInstance>(lindrel::tool::PluginModule::open(pluginPath));
-  } catch (const ToolError& error) {
-    throw GraphError(error.what());
-  }
+  auto instance = std::make_unique<lindrel::tool::PluginInstance>(lindrel::tool::PluginModule::open(pluginPath));
   instance->setSampleRate(rate);
   ParameterValues result;
   std::vector<float> before;
@@ -356,13 +347,13 @@ std::string hex(HRESULT result) {
 }
 
 // File source, WAVE parser, the adapter with the given settings, sample grabber and null
-// renderer, connected; GraphError when that fails.
+// renderer, connected; ToolError when that fails.
 class Render {
 public:
   Render(const std::string& wavePath, const std::string& waveName, const ParameterValues& settings, OutputWriter* writer) {
     if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                                 reinterpret_cast<void**>(&graph)))) {
-      throw GraphError("no filter graph");
+      throw ToolError("no filter graph");
     }
     const CLSID* classes[] = {&CLSID_AsyncReader, &kWaveParserClsid, &kAdapterClsid, &kSampleGrabberClsid,
                               &kNullRendererClsid};
@@ -372,12 +363,12 @@ public:
       const HRESULT made = CoCreateInstance(*classes[i], nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
                                             reinterpret_cast<void**>(&filters[i]));
       if (FAILED(made)) {
-        if (i == 2 && made == REGDB_E_CLASSNOTREG) throw GraphError("the adapter is not registered (regsvr32 sparlink.dll)");
+        if (i == 2 && made == REGDB_E_CLASSNOTREG) throw ToolError("the adapter is not registered (regsvr32 sparlink.dll)");
         char name[64] = {};
         WideCharToMultiByte(CP_ACP, 0, names[i], -1, name, sizeof name, nullptr, nullptr);
-        throw GraphError(std::string("cannot make \"") + name + "\" (" + hex(made) + ")");
+        throw ToolError(std::string("cannot make \"") + name + "\" (" + hex(made) + ")");
       }
-      if (FAILED(graph->AddFilter(filters[i], names[i]))) throw GraphError("cannot add a filter to the graph");
+      if (FAILED(graph->AddFilter(filters[i], names[i]))) throw ToolError("cannot add a filter to the graph");
     }
     IFileSourceFilter* source = nullptr;
     filters[0]->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&source));
@@ -385,23 +376,23 @@ public:
     MultiByteToWideChar(CP_ACP, 0, wavePath.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
     const HRESULT loaded = source ? source->Load(wide.c_str(), nullptr) : E_NOINTERFACE;
     release(source);
-    if (FAILED(loaded)) throw GraphError("the file source cannot open " + waveName + " (" + hex(loaded) + ")");
+    if (FAILED(loaded)) throw ToolError("the file source cannot open " + waveName + " (" + hex(loaded) + ")");
 
     // Settings before connecting: connecting sets the plug-in up, and it reports its delay then.
     IMediaParams* params = nullptr;
     filters[2]->QueryInterface(IID_IMediaParams, reinterpret_cast<void**>(&params));
-    if (!params) throw GraphError("the adapter offers no media parameters");
+    if (!params) throw ToolError("the adapter offers no media parameters");
     for (size_t i = 0; i < settings.values.size(); ++i) {
       if (settings.changed[i] && FAILED(params->SetParam(static_cast<DWORD>(i), settings.values[i]))) {
         release(params);
-        throw GraphError("the adapter refuses parameter " + std::to_string(i));
+        throw ToolError("the adapter refuses parameter " + std::to_string(i));
       }
     }
     release(params);
 
     ISampleGrabber* grabber = nullptr;
     if (FAILED(filters[3]->QueryInterface(IID_ISampleGrabber, reinterpret_cast<void**>(&grabber)))) {
-      throw GraphError("no sample grabber");
+      throw ToolError("no sample grabber");
     }
     AM_MEDIA_TYPE audio = {};
     audio.majortype = MEDIATYPE_Audio;
@@ -418,7 +409,7 @@ public:
       const HRESULT connected = out && in ? graph->ConnectDirect(out, in, nullptr) : E_FAIL;
       release(out);
       release(in);
-      if (FAILED(connected)) throw GraphError(std::string("cannot connect ") + steps[i] + " (" + hex(connected) + ")");
+      if (FAILED(connected)) throw ToolError(std::string("cannot connect ") + steps[i] + " (" + hex(connected) + ")");
     }
   }
 
@@ -447,7 +438,7 @@ public:
                               ? latency->GetLatency(&delay)
                               : E_NOINTERFACE;
     release(latency);
-    if (FAILED(asked)) throw GraphError("the adapter reports no latency (" + hex(asked) + ")");
+    if (FAILED(asked)) throw ToolError("the adapter reports no latency (" + hex(asked) + ")");
     return static_cast<uint32_t>(std::llround(static_cast<double>(delay) * rate / 1e7));
   }
 
@@ -492,7 +483,7 @@ public:
     release(timing);
     release(control);
     release(events);
-    if (!problem.empty()) throw GraphError(problem);
+    if (!problem.empty()) throw ToolError(problem);
   }
 
 private:
@@ -542,7 +533,7 @@ int render(const Options& options) {
   }
   if (!closeWritten(output) || writer.failed) throw ToolError("cannot write " + options.outputName);
   if (writer.written.load() != wave.dataBytes) {
-    throw GraphError("the graph delivered " + std::to_string(writer.written.load() / kFrameBytes) + " of " +
+    throw ToolError("the graph delivered " + std::to_string(writer.written.load() / kFrameBytes) + " of " +
                      std::to_string(wave.dataBytes / kFrameBytes) + " frames");
   }
   std::printf("dxrender: %s -> %s, %u frames at %u Hz through \"Orvik Lindrel DX\"%s%s; latency %u frames compensated\n",
@@ -558,15 +549,12 @@ int main(int argc, char** argv) {
     return render(parseOptions(argc, argv));
   } catch (const UsageError& error) {
     std::fprintf(stderr, "dxrender: %s (see dxrender.sh --help)\n", error.what());
-    return kBadArguments;
+    return kCommandLine;
   } catch (const SettingsError& error) {
     std::fprintf(stderr, "dxrender: %s\n", error.what());
-    return kBadArguments;
-  } catch (const GraphError& error) {
-    std::fprintf(stderr, "dxrender: %s\n", error.what());
-    return kGraphProblem;
+    return kCommandLine;
   } catch (const ToolError& error) {
     std::fprintf(stderr, "dxrender: %s\n", error.what());
-    return kFileProblem;
+    return kWorkFailed;
   }
 }

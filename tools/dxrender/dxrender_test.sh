@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # dxrender as a user runs it, through tools/dxrender.sh in its own Wine prefix, from a folder of
 # the user's with relative paths: a test tone rendered with a program and sets by name, the
-# errors for a float file, a missing file and bad options, and what happens to the files: OUT
-# that is IN refused, an old OUT kept when a render fails, a link followed, a pipe written, and
-# nothing left behind after SIGTERM. Arguments: the source folder and the build folder.
+# errors and exit codes for a float file, a missing file and bad options, and what happens to the
+# files: OUT that is IN refused, outputs that cannot be written refused, an old OUT kept when a
+# render fails, a link followed, a pipe written, and nothing left behind after SIGTERM. Arguments: the source folder and the build folder.
 set -uo pipefail
 source_dir=$1
 build=$2
@@ -31,6 +31,7 @@ expect_only() {
 env DXRENDER_BUILD="$work/no-build" bash "$source_dir/tools/dxrender.sh" --help >out.txt 2>&1
 check $? 0 "--help"
 expect_text "usage: bash tools/dxrender.sh IN.wav OUT.wav"
+expect_text "Exit codes, as lindrel's: 0 done; 1 the work failed"
 [ ! -e "$work/no-build" ] || problem "--help built something"
 
 run in.wav out.wav --tone 1 --program "Bass Boost" --set "Middle Gain=+6dB" --set LimSat=VintLim
@@ -46,20 +47,33 @@ printf 'RIFF\x2c\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x03\x00\x02\x00\x44\xac\x00
 echo precious >old.wav
 chmod 640 old.wav
 run float.wav old.wav
-check $? 2 "a float file"
+check $? 1 "a float file"
 expect_text "float.wav: 32-bit float files reach the adapter only as WAVE_FORMAT_EXTENSIBLE"
 run in.wav old.wav --set "Middle Gain=+40dB"
-check $? 1 "a value out of range"
+check $? 2 "a value out of range"
 expect_text "Middle Gain"
 run in.wav old.wav --program 65
-check $? 1 "a program out of range"
+check $? 2 "a program out of range"
 expect_text "unknown program 65"
 [ "$(cat old.wav)" = precious ] || problem "a failed render changed the old output"
 run none.wav none-out.wav
-check $? 2 "a missing file"
-expect_text "cannot open none.wav"
+check $? 1 "a missing file"
+expect_text "cannot read none.wav: there is no such file"
 run in.wav
-check $? 1 "no output named"
+check $? 2 "no output named"
+run in.wav old.wav --tone abc
+check $? 2 "a malformed --tone"
+
+# A build whose Wine prefix is another user's: said plainly, before Wine is run.
+mkdir -p theirs/adapter theirs/dxrender-prefix
+ln -s "$build/adapter/sparlink.dll" theirs/adapter/sparlink.dll
+chown nobody theirs/dxrender-prefix 2>/dev/null || chown root theirs/dxrender-prefix 2>/dev/null
+if [ ! -O theirs/dxrender-prefix ]; then
+  env DXRENDER_BUILD="$work/theirs" DXRENDER_NO_BUILD=1 bash "$source_dir/tools/dxrender.sh" in.wav other.wav >out.txt 2>&1
+  check $? 1 "a prefix of another user's"
+  expect_text "the Wine prefix $work/theirs/dxrender-prefix belongs to another user"
+fi
+rm -rf theirs
 
 # The same file under another name, directly or through a link.
 ln -s in.wav alias.wav
@@ -71,6 +85,17 @@ for same in in.wav ./in.wav alias.wav; do
 done
 cmp -s in.wav before.wav || problem "the input was changed"
 expect_only alias.wav before.wav float.wav in.wav old.wav out.wav
+
+# An output that cannot be written is refused before the render, with what stands in the way.
+mkdir folder.wav
+ln -s nodir/lost.wav lost.wav
+for row in "folder.wav|cannot write folder.wav: it is a folder" \
+    "nodir/out.wav|cannot write nodir/out.wav: the folder nodir does not exist" \
+    "lost.wav|cannot write lost.wav: the folder $PWD/nodir does not exist"; do
+  run in.wav "${row%%|*}"
+  check $? 1 "OUT ${row%%|*}"
+  expect_text "${row#*|}"
+done
 
 # A link is followed and its target replaced with its permissions; a pipe gets the file.
 run in.wav plain.wav

@@ -1,13 +1,18 @@
 #include <sndfile.h>
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "audio_file.h"
 #include "command_support.h"
 #include "commands.h"
 #include "demo_signal.h"
+#include "interruption.h"
 #include "response_measurement.h"
 #include "tool_error.h"
 
@@ -48,15 +53,32 @@ void writeSignal(const std::string& path, const StereoSignal& signal) {
   writer.commit();
 }
 
+// Makes the output folder (and its parents) or takes the one there is, and refuses before any work
+// what cannot be written into.
+void prepareFolder(const std::string& folder) {
+  if (folder == "-") throw UsageError("demo writes several files into a folder; --out takes a folder, not -");
+  std::error_code error, ignored;
+  std::filesystem::create_directories(folder, error);
+  if (!std::filesystem::is_directory(folder, ignored)) {
+    // A file, a pipe or a link that leads nowhere stands where the folder would be.
+    if (std::filesystem::exists(std::filesystem::symlink_status(folder, ignored))) {
+      throw ToolError("cannot write into " + folder + ": it is not a folder");
+    }
+    throw ToolError("cannot create the folder " + folder + (error ? ": " + error.message() : ""));
+  }
+  if (access(folder.c_str(), W_OK) != 0) {
+    throw ToolError("cannot write into " + folder + ": the folder is not writable (" + std::strerror(errno) + ")");
+  }
+}
+
 }  // namespace
 
 int runDemo(const std::vector<std::string>& arguments) {
   const auto commandLine = parseCommandLine(arguments, {{"plugin"}, {"out"}});
   if (!commandLine.positionals.empty()) throw UsageError("demo takes no file arguments; use --out DIR");
   const std::string folder = commandLine.value("out").value_or("out");
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) throw ToolError("cannot create " + folder + ": " + error.message());
+  prepareFolder(folder);
+  catchInterruptions();
 
   const std::string pluginPath = pluginPathFrom(commandLine);
   auto instance = openPlugin(pluginPath);
@@ -95,7 +117,7 @@ int runDemo(const std::vector<std::string>& arguments) {
     instance->setProgram(program);
     MemorySource source(signal);
     AudioFileWriter writer(stem + ".wav", kDemoRate, kDemoFormat);
-    renderThroughPlugin(*instance, source, writer);
+    renderThroughPlugin(*instance, source, writer, [](int64_t) { throwIfInterrupted(); });
     writer.commit();
 
     MeasuredResponse response = measureResponse(*instance);

@@ -13,9 +13,11 @@
 
 #include "command_support.h"
 #include "commands.h"
+#include "output_path.h"
 #include "parameter_values.h"
 #include "plugin_settings.h"
 #include "preset_file.h"
+#include "standard_streams.h"
 #include "tool_error.h"
 #include "x11_host.h"
 
@@ -92,8 +94,9 @@ int runEditor(const std::vector<std::string>& arguments) {
     checkCanWrite(*png);
     throw ToolError("cannot write " + *png + ": " + std::strerror(errno));
   }
-  std::printf("wrote %s (%d x %d%s%s)\n", png->c_str(), picture.width, picture.height, settings.empty() ? "" : ", ",
-              settings.c_str());
+  // With the picture on standard output, what was written is said on standard error.
+  std::fprintf(isStandardOutput(*png) ? stderr : stdout, "wrote %s (%d x %d%s%s)\n", png->c_str(), picture.width,
+               picture.height, settings.empty() ? "" : ", ", settings.c_str());
   return 0;
 }
 
@@ -102,7 +105,11 @@ int runEdit(const std::vector<std::string>& arguments) {
       parseCommandLine(arguments, {{"plugin"}, {"program"}, {"preset"}, {"set", true, true}, {"save"}});
   if (!commandLine.positionals.empty()) throw UsageError("edit takes no file arguments");
   const auto savePath = commandLine.value("save");
-  if (savePath) presetKindOf(*savePath);  // a wrong name is refused before the session, not after
+  // A wrong name or a place that cannot be written is refused before the session, not after.
+  if (savePath) {
+    presetKindOf(*savePath);
+    checkCanWrite(*savePath);
+  }
 
   std::string settings;
   auto instance = openWithSettings(commandLine, settings);
@@ -133,7 +140,7 @@ int runEdit(const std::vector<std::string>& arguments) {
       qualifiedParameterNames(parameterNames(*instance)));
   std::printf("settings: %s\n", options.empty() ? "unchanged" : options.c_str());
   if (savePath) {
-    savePresetFile(*instance, *savePath);
+    writeWholeFile(*savePath, encodePresetFile(*instance, presetKindOf(*savePath)));
     std::printf("wrote %s\n", savePath->c_str());
   }
   return 0;

@@ -8,8 +8,11 @@
 
 #include "command_support.h"
 #include "commands.h"
+#include "interruption.h"
+#include "output_path.h"
 #include "plugin_settings.h"
 #include "preset_file.h"
+#include "standard_streams.h"
 #include "tool_error.h"
 
 namespace lindrel::tool {
@@ -48,13 +51,17 @@ int runSave(const std::vector<std::string>& arguments) {
   if (commandLine.positionals.size() != 1) throw UsageError("preset save needs one FILE.fxp or FILE.fxb");
   const std::string& path = commandLine.positionals[0];
   const PresetKind kind = presetKindOf(path);
+  checkCanWrite(path);
+  catchInterruptions();
   auto instance = openPlugin(pluginPathFrom(commandLine));
   const std::string settings = applySettings(*instance, settingsFromCommandLine(commandLine));
-  savePresetFile(*instance, path);
-  std::printf("wrote %s (%s, %ju bytes%s%s)\n", path.c_str(),
-              kind == PresetKind::program ? ("program \"" + instance->currentProgramName() + "\"").c_str()
-                                          : (std::to_string(instance->numPrograms()) + " programs").c_str(),
-              static_cast<uintmax_t>(std::filesystem::file_size(path)), settings.empty() ? "" : ", ", settings.c_str());
+  const std::vector<uint8_t> bytes = encodePresetFile(*instance, kind);
+  writeWholeFile(path, bytes);
+  // A preset sent into a link to standard output leaves the report to standard error.
+  std::fprintf(isStandardOutput(path) ? stderr : stdout, "wrote %s (%s, %zu bytes%s%s)\n", path.c_str(),
+               kind == PresetKind::program ? ("program \"" + instance->currentProgramName() + "\"").c_str()
+                                           : (std::to_string(instance->numPrograms()) + " programs").c_str(),
+               bytes.size(), settings.empty() ? "" : ", ", settings.c_str());
   return 0;
 }
 

@@ -59,8 +59,9 @@ int runProcess(const std::vector<std::string>& arguments) {
   }
   AudioFileReader reader(readPath, fromStandardInput ? "standard input" : "");
   if (!fromStandardInput && !toStream && refersToSameFile(inputPath, outputPath)) {
-    throw ToolError("the output " + outputPath + " is the input file; give another output path");
+    throw UsageError("the output " + outputPath + " is the input file; give another output path");
   }
+  if (!toStream) checkCanWrite(outputPath);
   const AudioFileInfo input = reader.info();
   const int outputFormat = outputFormatFor(input.format, outputPath, commandLine.value("sample-format").value_or(""));
   const bool dither = commandLine.has("dither");

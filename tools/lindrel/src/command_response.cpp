@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 
 #include "command_support.h"
 #include "commands.h"
@@ -8,6 +9,18 @@
 #include "tool_error.h"
 
 namespace lindrel::tool {
+namespace {
+
+// Whether two outputs, either of which may not exist yet, are one file once links are followed.
+bool sameFileName(const std::string& first, const std::string& second) {
+  auto resolved = [](const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(followLinks(path), ignored), ignored);
+  };
+  return resolved(first) == resolved(second);
+}
+
+}  // namespace
 
 int runResponse(const std::vector<std::string>& arguments) {
   const auto commandLine = parseCommandLine(
@@ -17,6 +30,10 @@ int runResponse(const std::vector<std::string>& arguments) {
   const auto csv = commandLine.value("csv");
   if (!png && !csv) throw UsageError("response needs --png FILE, --csv FILE or both");
   if (png && *png == "-" && csv && *csv == "-") throw UsageError("--png and --csv cannot both go to standard output (-)");
+  // One file for both would keep only the table.
+  if (png && csv && !isStreamOutput(*png) && sameFileName(*png, *csv)) {
+    throw UsageError("--png and --csv both name " + *csv + "; give each its own file");
+  }
   for (const auto& output : {png, csv}) {
     if (output) checkCanWrite(*output);
   }

@@ -77,6 +77,10 @@ void checkCanWrite(const std::string& path) {
   if (access(folder.c_str(), W_OK) != 0) {
     throw ToolError("cannot write " + path + ": the folder " + folder + " is not writable (" + std::strerror(errno) + ")");
   }
+  // The file would be replaced all the same, but a file the user may not write is left alone.
+  if (std::filesystem::exists(path, ignored) && access(path.c_str(), W_OK) != 0) {
+    throw ToolError("cannot write " + path + ": the file is not writable (" + std::strerror(errno) + ")");
+  }
 #endif
 }
 
@@ -172,7 +176,8 @@ constexpr CommandUsage kUsages[] = {
     {"demo",
      "  demo     [--plugin PATH] [--out DIR]\n"
      "           processes a generated signal with factory programs; writes audio and plots\n",
-     "  --out DIR          the folder written into, made if missing (default out)\n",
+     "  --out DIR          the folder written into, made if missing (default out); its files are\n"
+     "                     replaced only when whole\n",
      false, false},
     {"editor",
      "  editor   --png FILE [--plugin PATH] [--preset FILE] [--program N|NAME] [--set PARAMETER=VALUE]...\n"
@@ -192,7 +197,8 @@ constexpr CommandUsage kUsages[] = {
      "  preset   show FILE.fxp|FILE.fxb [--plugin PATH]\n"
      "           loads the file into the plug-in and lists its programs and parameter texts, with a\n"
      "           warning for each value outside 0 to 1\n",
-     "",
+     "  FILE (save)        replaced only when whole, so a failed save leaves an existing file as it\n"
+     "                     was; a link is followed, a pipe written as it is\n",
      true, true},
 };
 
@@ -224,8 +230,8 @@ constexpr const char* kPresetNote =
 constexpr const char* kExitCodes =
     "Exit codes: 0 done; 1 the work failed (a file could not be read or written, the plug-in failed\n"
     "or refused, a check failed); 2 the command line is wrong (an unknown command, option,\n"
-    "parameter or program, a missing or malformed value, a value out of range); 130 or 143\n"
-    "interrupted by Ctrl-C or SIGTERM.\n";
+    "parameter or program, a missing or malformed value, a value out of range, an output that is\n"
+    "the input); 130 or 143 interrupted by Ctrl-C or SIGTERM.\n";
 
 }  // namespace
 

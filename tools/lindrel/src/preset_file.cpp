@@ -188,19 +188,10 @@ void applyPresetFile(PluginInstance& instance, PresetFile& file) {
   }
 }
 
-void savePresetFile(PluginInstance& instance, const std::string& path) {
-  const PresetKind kind = presetKindOf(path);
+std::vector<uint8_t> encodePresetFile(PluginInstance& instance, PresetKind kind) {
   InstanceTarget target(instance);
-  // Built whole before the file is created, so a failure leaves no half-written file behind.
-  const auto bytes = kind == PresetKind::program ? fx::encodeProgram(fx::currentProgramRecord(target))
-                                                 : fx::encodeBank(fx::bankRecord(target));
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw ToolError("cannot create " + path + ": " + std::strerror(errno));
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-  if (std::fclose(file.release()) != 0 || !written) {
-    std::remove(path.c_str());
-    throw ToolError(path + ": " + fx::errorMessage(fx::FileError::writeFailed));
-  }
+  return kind == PresetKind::program ? fx::encodeProgram(fx::currentProgramRecord(target))
+                                     : fx::encodeBank(fx::bankRecord(target));
 }
 
 }  // namespace lindrel::tool

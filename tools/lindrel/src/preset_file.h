@@ -2,6 +2,7 @@
 // the tool reads and writes exactly what the adapter does.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
@@ -33,7 +34,8 @@ std::vector<std::string> valuesOutsideRange(const PresetFile& file, const std::v
 // current one selected.
 void applyPresetFile(PluginInstance& instance, PresetFile& file);
 
-// Writes the current program or the whole bank, by the file's extension.
-void savePresetFile(PluginInstance& instance, const std::string& path);
+// The current program or the whole bank as a file's bytes, exactly as the adapter saves them. The
+// caller writes them by its own rules for outputs (the Linux tool's are in output_path.h).
+std::vector<uint8_t> encodePresetFile(PluginInstance& instance, PresetKind kind);
 
 }  // namespace lindrel::tool

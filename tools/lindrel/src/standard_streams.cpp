@@ -9,23 +9,11 @@
 #include <vector>
 
 #include "interruption.h"
+#include "output_path.h"
 #include "tool_error.h"
 
 namespace lindrel::tool {
 namespace {
-
-void writeAll(int descriptor, const char* data, size_t size, const std::string& what) {
-  while (size > 0) {
-    const ssize_t n = ::write(descriptor, data, size);
-    if (n < 0 && errno == EINTR) {
-      throwIfInterrupted();
-      continue;
-    }
-    if (n <= 0) throw ToolError("cannot write " + what + ": " + std::strerror(errno));
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-}
 
 // Copies until the end of `from`, checking for Ctrl-C between reads.
 void copyDescriptor(int from, int to, const std::string& source, const std::string& target) {
@@ -41,6 +29,27 @@ void copyDescriptor(int from, int to, const std::string& source, const std::stri
 }
 
 }  // namespace
+
+void writeAll(int descriptor, const void* bytes, size_t size, const std::string& what) {
+  const char* data = static_cast<const char*>(bytes);
+  while (size > 0) {
+    const ssize_t n = ::write(descriptor, data, size);
+    if (n < 0 && errno == EINTR) {
+      throwIfInterrupted();
+      continue;
+    }
+    if (n <= 0) throw ToolError("cannot write " + what + ": " + std::strerror(errno));
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+void writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  PendingFile output(path);
+  writeAll(output.descriptor(), bytes.data(), bytes.size(), isStandardOutput(path) ? "standard output" : path);
+  throwIfInterrupted();
+  output.commit();
+}
 
 TemporaryFolder::TemporaryFolder() {
   const char* base = std::getenv("TMPDIR");

@@ -22,6 +22,8 @@ check "the PNG is the editor's 640 x 437" test "$(png_size "$outdir/first.png" 2
 check "other settings give another picture" test -s "$outdir/other.png" -a -n "$(cmp "$outdir/first.png" "$outdir/other.png" 2>&1)"
 "$lindrel" editor --plugin "$plugin" --png "$outdir/again.png" >>"$outdir/editor.log" 2>&1
 check "the same settings give the same picture" cmp -s "$outdir/first.png" "$outdir/again.png"
+"$lindrel" editor --plugin "$plugin" --png - >"$outdir/stdout.png" 2>"$outdir/stdout.log"
+check "editor --png - puts the picture alone on standard output" cmp -s "$outdir/first.png" "$outdir/stdout.png"
 "$lindrel" editor --plugin "$plugin" >"$outdir/usage.log" 2>&1
 check "editor without --png is a usage error" test $? -eq 2
 
@@ -55,8 +57,11 @@ check "the session is saved as a preset with the band on" grep -qE "^ +20  Middl
 "$lindrel" edit --plugin "$plugin" --save "$outdir/session.txt" >"$outdir/wrong-save.log" 2>&1
 check "a --save name that is no preset is refused before the window opens" grep -q "fxp" "$outdir/wrong-save.log"
 
+DISPLAY= "$lindrel" edit --plugin "$plugin" --save "$outdir/nodir/session.fxp" >"$outdir/nodir-save.log" 2>&1
+check "a --save into a missing folder is refused before the window opens" grep -q "the folder $outdir/nodir does not exist" "$outdir/nodir-save.log"
+
 if [ $fails -ne 0 ]; then
   for log in "$outdir"/*.log; do echo "--- $log"; cat "$log"; done
 fi
-echo "$(( 10 - fails )) passed, $fails failed"
+echo "$(( 12 - fails )) passed, $fails failed"
 [ $fails -eq 0 ]

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -142,6 +145,47 @@ TEST(LindrelPreset, RefusedFilesAndBadCommandLines) {
   const ToolRun run = runTool({"process", input, folder.file("out.wav"), "--plugin", kPlugin, "--preset", other});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_FALSE(std::filesystem::exists(folder.file("out.wav")));
+}
+
+// A preset is written as any output of the tool: whole or not at all, through links, into pipes.
+TEST(LindrelOutputs, PresetSavesAreWholeOrNotAtAll) {
+  TemporaryFolder folder;
+  ASSERT_EQ(save(folder.file("plain.fxb")).exitCode, 0);
+  const std::vector<char> expected = readBytes(folder.file("plain.fxb"));
+
+  // A link stays a link; its target is replaced and keeps its permissions.
+  writeBytes(folder.file("old.fxb"), {'o', 'l', 'd'});
+  chmod(folder.file("old.fxb").c_str(), 0640);
+  std::filesystem::create_symlink("old.fxb", folder.file("link.fxb"));
+  const ToolRun linked = save(folder.file("link.fxb"));
+  EXPECT_EQ(linked.exitCode, 0) << linked.output;
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.file("link.fxb")));
+  EXPECT_EQ(readBytes(folder.file("old.fxb")), expected);
+  EXPECT_EQ(std::filesystem::status(folder.file("old.fxb")).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+
+  const std::string fifo = folder.file("pipe.fxb");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto reader = std::async(std::launch::async, [&] { return readBytes(fifo); });
+  const ToolRun piped = save(fifo);
+  EXPECT_EQ(piped.exitCode, 0) << piped.output;
+  EXPECT_NE(piped.output.find("wrote " + fifo + " (4 programs, 412 bytes)"), std::string::npos) << piped.output;
+  EXPECT_EQ(reader.get(), expected);
+
+  // Through a link to standard output, the bytes come alone.
+  std::filesystem::create_symlink("/proc/self/fd/1", folder.file("stdout.fxb"));
+  const ToolRun streamed = runTool({"preset", "save", folder.file("stdout.fxb"), "--plugin", kPlugin}, {}, " 2>/dev/null");
+  EXPECT_EQ(streamed.exitCode, 0);
+  EXPECT_EQ(std::vector<char>(streamed.output.begin(), streamed.output.end()), expected);
+
+  // A save that fails leaves what was there: here a link to a device that takes nothing.
+  std::filesystem::create_symlink("/dev/full", folder.file("full.fxp"));
+  const ToolRun full = save(folder.file("full.fxp"));
+  EXPECT_EQ(full.exitCode, 1);
+  EXPECT_NE(full.output.find("cannot write " + folder.file("full.fxp") + ": No space left on device"), std::string::npos)
+      << full.output;
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.file("full.fxp")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 6) << "no partial file left";
 }
 
 #ifdef LINDREL_ORVIK_PLUGIN

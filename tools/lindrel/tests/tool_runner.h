@@ -20,13 +20,16 @@ inline std::string quoted(const std::string& text) {
   return result + "'";
 }
 
+// `streams` redirects them: both into the output by default, or standard output alone with
+// " 2>/dev/null".
 inline ToolRun runTool(const std::vector<std::string>& arguments,
-                       const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+                       const std::vector<std::pair<std::string, std::string>>& environment = {},
+                       const std::string& streams = " 2>&1") {
   std::string command;
   for (const auto& [name, value] : environment) command += name + "=" + quoted(value) + " ";
   command += quoted(LINDREL_EXECUTABLE);
   for (const auto& argument : arguments) command += " " + quoted(argument);
-  command += " 2>&1";
+  command += streams;
   ToolRun run;
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;

@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -105,9 +106,10 @@ TEST(LindrelProcess, ErrorsExitNonZeroAndOverwriteNothing) {
       {{"process", folder.file("text.wav"), output}, 1, "text.wav is not an audio file lindrel can read; it reads WAV, AIFF and FLAC"},
       {{"process", folder.file("empty.wav"), output}, 1, "empty.wav is empty: there is no audio in it"},
       {{"process", folder.file("folder.wav"), output}, 1, "folder.wav is a folder, not an audio file"},
-      {{"process", input, input}, 1, "is the input file"},
-      {{"process", input, folder.file("alias.wav")}, 1, "is the input file"},
-      {{"process", input, folder.file("no-such-folder/out.wav")}, 1, "cannot create"},
+      {{"process", input, input}, 2, "is the input file"},
+      {{"process", input, folder.file("alias.wav")}, 2, "is the input file"},
+      {{"process", input, folder.file("no-such-folder/out.wav")}, 1, "the folder " + folder.file("no-such-folder") + " does not exist"},
+      {{"process", input, folder.file("folder.wav")}, 1, "cannot write " + folder.file("folder.wav") + ": it is a folder"},
       {{"process", input, folder.file("out.flac"), "--sample-format", "float"}, 2, "cannot hold float"},
       {{"process", input}, 2, "needs IN and OUT"},
   };
@@ -156,18 +158,71 @@ TEST(LindrelOutputs, PipesAndLinksAreWrittenNotReplaced) {
   // A link to the tool's own standard output (as /dev/stdout is) gets the table alone; the
   // messages go to standard error.
   std::filesystem::create_symlink("/proc/self/fd/1", folder.file("stdout.csv"));
-  const std::string command = quoted(LINDREL_EXECUTABLE) + " response --plugin " + quoted(kPlugin) + " --png " +
-                              quoted(folder.file("plot.png")) + " --csv " + quoted(folder.file("stdout.csv")) +
-                              " 2>/dev/null";
-  std::string table;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) table.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0);
-  }
-  EXPECT_EQ(table.rfind("frequency_hz", 0), 0u) << table.substr(0, 200);
-  EXPECT_EQ(table.find("wrote"), std::string::npos);
+  const ToolRun table = runTool({"response", "--plugin", kPlugin, "--png", folder.file("plot.png"), "--csv",
+                                 folder.file("stdout.csv")}, {}, " 2>/dev/null");
+  EXPECT_EQ(table.exitCode, 0);
+  EXPECT_EQ(table.output.rfind("frequency_hz", 0), 0u) << table.output.substr(0, 200);
+  EXPECT_EQ(table.output.find("wrote"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_symlink(folder.file("stdout.csv")));
+}
+
+// Each command that writes refuses, before it does its work, an output it cannot write: 1 with
+// what stands in the way, nothing left behind. Run as a user too, who meets read-only files.
+TEST(LindrelOutputs, UnwritableOutputsAreRefusedBeforeTheWork) {
+  TemporaryFolder folder;
+  const std::string input = folder.file("in.wav");
+  writeFile(input, makeNoise(2, 500, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  std::filesystem::create_directory(folder.file("folder.fxp"));
+  std::ofstream(folder.file("file")) << "a file";
+  const std::string missing = folder.file("nodir");
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {{"preset", "save", missing + "/x.fxp"}, 1, "cannot write " + missing + "/x.fxp: the folder " + missing + " does not exist"},
+      {{"preset", "save", folder.file("folder.fxp")}, 1, "cannot write " + folder.file("folder.fxp") + ": it is a folder"},
+      // The session is refused before it begins, not lost at its end.
+      {{"edit", "--save", missing + "/x.fxp"}, 1, "the folder " + missing + " does not exist"},
+      {{"demo", "--out", folder.file("file")}, 1, "cannot write into " + folder.file("file") + ": it is not a folder"},
+      {{"demo", "--out", "-"}, 2, "--out takes a folder, not -"},
+  };
+  // Root may write any file; anyone else is refused a read-only one or a folder not theirs.
+  const std::string locked = folder.file("locked");
+  if (geteuid() != 0) {
+    for (const char* name : {"old.wav", "old.png", "old.fxp"}) {
+      std::ofstream(folder.file(name)) << "precious";
+      chmod(folder.file(name).c_str(), 0444);
+    }
+    std::filesystem::create_directory(locked);
+    chmod(locked.c_str(), 0555);
+    const std::string notWritable = ": the file is not writable (Permission denied)";
+    cases.push_back({{"process", input, folder.file("old.wav")}, 1, folder.file("old.wav") + notWritable});
+    cases.push_back({{"editor", "--png", folder.file("old.png")}, 1, folder.file("old.png") + notWritable});
+    cases.push_back({{"preset", "save", folder.file("old.fxp")}, 1, folder.file("old.fxp") + notWritable});
+    cases.push_back({{"edit", "--save", folder.file("old.fxp")}, 1, folder.file("old.fxp") + notWritable});
+    cases.push_back({{"response", "--csv", locked + "/new.csv"}, 1, "the folder " + locked + " is not writable"});
+    cases.push_back({{"demo", "--out", locked}, 1, "cannot write into " + locked + ": the folder is not writable"});
+  }
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--plugin", kPlugin});
+    const ToolRun run = runTool(arguments, {{"DISPLAY", ""}});
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.message << ": " << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  for (const char* name : {"old.wav", "old.png", "old.fxp"}) {
+    if (std::filesystem::exists(folder.file(name))) {
+      EXPECT_EQ(readText(folder.file(name)), "precious") << name;
+    }
+  }
+  if (std::filesystem::exists(locked)) {
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(locked), {}), 0) << "nothing written into it";
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), geteuid() != 0 ? 7 : 3)
+      << "no partial file left";
 }
 
 TEST(LindrelHost, DrivesThePluginAsAHostWould) {

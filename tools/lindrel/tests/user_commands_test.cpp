@@ -211,6 +211,8 @@ TEST(LindrelProcess, CommandLinesAndTheirExits) {
   TemporaryFolder folder;
   const std::string input = folder.file("in.wav");
   writeFile(input, makeNoise(2, 500, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  // A link to a file that is not there yet.
+  std::filesystem::create_symlink("both", folder.file("link"));
   struct Case {
     std::vector<std::string> arguments;
     int exitCode;
@@ -226,6 +228,7 @@ TEST(LindrelProcess, CommandLinesAndTheirExits) {
                                                                  folder.file("nodir") + " does not exist"},
       {{"response", "--csv", folder.file("nodir/x.csv")}, 1, "the folder " + folder.file("nodir") + " does not exist"},
       {{"response"}, 2, "response needs --png FILE, --csv FILE or both"},
+      {{"response", "--png", folder.file("link"), "--csv", folder.file("./both")}, 2, "--png and --csv both name"},
       {{"validate", "--only", "texts", "--plugin", kPlugin}, 0, "validation: the check passed"},
       {{"process", input, folder.file("out.wav"), "--set", "Gain"}, 2, "--set needs PARAMETER=VALUE"},
       {{"process", "-h"}, 0, "usage: lindrel process"},
@@ -405,37 +408,55 @@ TEST(LindrelProcess, InterruptionRemovesTheUnfinishedFileAndKeepsTheOldOne) {
   TemporaryFolder folder;
   const std::string input = folder.file("long.wav");
   writeFile(input, makeNoise(2, 200000, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
-  for (const int signalNumber : {SIGTERM, SIGINT}) {
-    const std::string output = folder.file("out.wav");
-    std::ofstream(output) << "precious";
-    std::vector<std::string> words = {LINDREL_EXECUTABLE, "process", input, output, "--plugin", kPlugin, "--block", "64"};
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> settings;
-    for (char** variable = environ; *variable != nullptr; ++variable) settings.push_back(*variable);
-    settings.push_back("LINDREL_TEST_FAULT=slow");
-    std::vector<char*> envp;
-    for (auto& setting : settings) envp.push_back(setting.data());
-    envp.push_back(nullptr);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
-    // Wait for the unfinished file to appear, then interrupt.
-    bool started = false;
-    for (int tries = 0; tries < 2000 && !started; ++tries) {
-      for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-        started = started || contains(entry.path().filename().string(), ".partial-");
+  const std::string demoFolder = folder.file("demo");
+  std::filesystem::create_directory(demoFolder);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string output;  // an old file the run would replace
+  };
+  const Case cases[] = {
+      {{"process", input, folder.file("out.wav"), "--block", "64"}, folder.file("out.wav")},
+      // The first program of the test plug-in, "Unity".
+      {{"demo", "--out", demoFolder}, demoFolder + "/01-unity.wav"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path watched = std::filesystem::path(c.output).parent_path();
+    const std::string partial = "." + std::filesystem::path(c.output).filename().string() + ".partial-";
+    for (const int signalNumber : {SIGTERM, SIGINT}) {
+      std::ofstream(c.output) << "precious";
+      std::vector<std::string> words = {LINDREL_EXECUTABLE};
+      words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+      words.insert(words.end(), {"--plugin", kPlugin});
+      std::vector<char*> argv;
+      for (auto& word : words) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      std::vector<std::string> settings;
+      for (char** variable = environ; *variable != nullptr; ++variable) settings.push_back(*variable);
+      settings.push_back("LINDREL_TEST_FAULT=slow");
+      std::vector<char*> envp;
+      for (auto& setting : settings) envp.push_back(setting.data());
+      envp.push_back(nullptr);
+      pid_t child = 0;
+      ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+      // Wait for the unfinished file to appear, then interrupt.
+      bool started = false;
+      for (int tries = 0; tries < 2000 && !started; ++tries) {
+        for (const auto& entry : std::filesystem::directory_iterator(watched)) {
+          started = started || contains(entry.path().filename().string(), partial);
+        }
+        if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
-      if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ASSERT_TRUE(started) << words[1];
+      kill(child, signalNumber);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status)) << words[1];
+      EXPECT_EQ(WEXITSTATUS(status), 128 + signalNumber) << words[1];
+      EXPECT_EQ(readText(c.output), "precious") << words[1];
+      for (const auto& entry : std::filesystem::directory_iterator(watched)) {
+        EXPECT_FALSE(contains(entry.path().filename().string(), ".partial-")) << words[1] << " left " << entry.path();
+      }
     }
-    ASSERT_TRUE(started);
-    kill(child, signalNumber);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 128 + signalNumber);
-    EXPECT_EQ(readText(output), "precious");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2) << "no partial file left";
   }
 }
 
