@@ -169,11 +169,17 @@ Function ${UN}ListHas
     ${IfThen} $2 == ",$R7," ${|} ${ExitDo} ${|}
     IntOp $1 $1 + 1
   ${Loop}
+  StrCpy $1 $2
   Pop $2
-  Pop $1
-  Pop $0
-  ClearErrors
-  ${IfThen} $2 == "" ${|} SetErrors ${|}
+  ${If} $1 == ""
+    Pop $1
+    Pop $0
+    SetErrors
+  ${Else}
+    Pop $1
+    Pop $0
+    ClearErrors
+  ${EndIf}
 FunctionEnd
 !macroend
 
@@ -307,8 +313,12 @@ Section "Help file" SecHelp
     SetOutPath "$INSTDIR\x86"
     !insertmacro PutFile "${STAGE32}/bin/${HELP}"
   ${EndIf}
-  SetOutPath "$INSTDIR"
-  !insertmacro PutFile "${STAGE32}/bin/${HELP}"
+  ; Without an adapter, the file still has a home.
+  ${IfNot} ${SectionIsSelected} ${SecDx64}
+  ${AndIfNot} ${SectionIsSelected} ${SecDx32}
+    SetOutPath "$INSTDIR"
+    !insertmacro PutFile "${STAGE32}/bin/${HELP}"
+  ${EndIf}
 SectionEnd
 
 Section "-Finish"
@@ -345,6 +355,10 @@ Section "-Finish"
   ${IfNot} ${SectionIsSelected} ${SecHelp}
     Delete "$INSTDIR\x64\${HELP}"
     Delete "$INSTDIR\x86\${HELP}"
+  ${EndIf}
+  ${If} ${SectionIsSelected} ${SecDx64}
+  ${OrIf} ${SectionIsSelected} ${SecDx32}
+  ${OrIfNot} ${SectionIsSelected} ${SecHelp}
     Delete "$INSTDIR\${HELP}"
   ${EndIf}
 
@@ -432,11 +446,20 @@ Function CheckComponentNames
       ${EndIf}
       StrCpy $R5 ""
       ${IfThen} $R3 == "" ${|} ${ExitDo} ${|}
-    ${Else}
+    ${ElseIf} $R3 != " "
       StrCpy $R5 "$R5$R3"
     ${EndIf}
   ${Loop}
   ClearErrors
+FunctionEnd
+
+; Drops the blanks that end $R0 (GetOptions keeps those before the next option).
+Function TrimEnd
+  ${Do}
+    StrCpy $R1 $R0 1 -1
+    ${IfThen} $R1 != " " ${|} ${ExitDo} ${|}
+    StrCpy $R0 $R0 -1
+  ${Loop}
 FunctionEnd
 
 ; A command-line mistake ends the run before anything is written.
@@ -471,11 +494,13 @@ Function .onInit
   ClearErrors
   ${GetOptions} $R9 "/VST64=" $R0
   ${IfNot} ${Errors}
+    Call TrimEnd
     StrCpy $Vst64Dir $R0
   ${EndIf}
   ClearErrors
   ${GetOptions} $R9 "/VST32=" $R0
   ${IfNot} ${Errors}
+    Call TrimEnd
     StrCpy $Vst32Dir $R0
   ${EndIf}
   ClearErrors
