@@ -46,6 +46,11 @@ Var Vst64Dir
 Var Vst32Dir
 Var Installed   ; the components the last install left, as ",vst64,dx32," and so on
 Var Chosen      ; the components of this run, in the same form
+; The outermost folder setup made for each folder it fills (none: ""), so that removing takes
+; away exactly those folders and no folder that was there before.
+Var Vst64Made
+Var Vst32Made
+Var InstMade
 
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_SMALLDESC
@@ -135,17 +140,44 @@ Function ${UN}RemoveAdapter
     Call ${UN}RunRegsvr32
     DetailPrint "Unregistered $R0\${ADAPTER} (regsvr32: $R5)"
   ${EndIf}
+  Call ${UN}RemoveAdapterFiles
+FunctionEnd
+
+; Removes one adapter folder's files, and the folder when nothing else is in it. $R0: the folder.
+Function ${UN}RemoveAdapterFiles
   Delete "$R0\${ADAPTER}"
   Delete "$R0\${PLUGIN}"
   Delete "$R0\${HELP}"
   RMDir "$R0"
 FunctionEnd
 
-; Removes the plug-in from a VST 2 folder, and the folder when nothing else is in it. $R0: the folder.
+; Removes the folders setup made: $R0 when it is empty, then each empty parent up to $R1, the
+; outermost folder setup made for it. $R1 "": the folder was there before, and stays.
+Function ${UN}RemoveEmptyFolders
+  ${IfThen} $R1 == "" ${|} Return ${|}
+  Push $R0
+  Push $R2
+  Push $R3
+  StrLen $R3 $R1
+  ${Do}
+    RMDir "$R0"
+    ${IfThen} ${FileExists} "$R0\*.*" ${|} ${ExitDo} ${|}
+    ${IfThen} $R0 == $R1 ${|} ${ExitDo} ${|}
+    ${GetParent} $R0 $R0
+    StrLen $R2 $R0
+    ${IfThen} $R2 < $R3 ${|} ${ExitDo} ${|}
+  ${Loop}
+  Pop $R3
+  Pop $R2
+  Pop $R0
+FunctionEnd
+
+; Removes the plug-in from a VST 2 folder, and the folders setup made for it when nothing else
+; is in them. $R0: the folder, $R1: the outermost folder setup made.
 Function ${UN}RemoveVstPlugin
   ${If} "$R0" != ""
     Delete "$R0\${PLUGIN}"
-    RMDir "$R0"
+    Call ${UN}RemoveEmptyFolders
   ${EndIf}
 FunctionEnd
 
@@ -154,6 +186,9 @@ Function ${UN}ReadInstalledState
   ReadRegStr $Vst64Dir HKLM "${STATE_KEY}" "Vst64Dir"
   ReadRegStr $Vst32Dir HKLM "${STATE_KEY}" "Vst32Dir"
   ReadRegStr $Installed HKLM "${STATE_KEY}" "Components"
+  ReadRegStr $Vst64Made HKLM "${STATE_KEY}" "Vst64Made"
+  ReadRegStr $Vst32Made HKLM "${STATE_KEY}" "Vst32Made"
+  ReadRegStr $InstMade HKLM "${STATE_KEY}" "InstallDirMade"
 FunctionEnd
 
 ; Whether the component list $R6 (",vst64,dx32,") holds the name $R7: sets the error flag when not.
@@ -236,6 +271,33 @@ FunctionEnd
 
 Var PreviousVst64Dir
 Var PreviousVst32Dir
+Var PreviousVst64Made
+Var PreviousVst32Made
+Var PreviousInstDir
+Var PreviousInstMade
+
+; The outermost folder of $R0 that does not exist yet, in $R1 ("" when $R0 exists).
+Function OutermostMissing
+  StrCpy $R1 ""
+  StrCpy $R2 $R0
+  ${Do}
+    ${IfThen} ${FileExists} "$R2\*.*" ${|} ${ExitDo} ${|}
+    StrCpy $R1 $R2
+    ${GetParent} $R2 $R2
+    ${IfThen} $R2 == "" ${|} ${ExitDo} ${|}
+  ${Loop}
+FunctionEnd
+
+; Sets the variable MADE for the folder FOLDER about to be filled, which was PREVIOUS last time.
+!macro NoteFoldersMade FOLDER PREVIOUS MADE
+  StrCpy $R0 "${FOLDER}"
+  Call OutermostMissing
+  ${If} $R1 != ""
+    StrCpy ${MADE} $R1
+  ${ElseIf} "${FOLDER}" != "${PREVIOUS}"
+    StrCpy ${MADE} ""
+  ${EndIf}
+!macroend
 
 Section "-Prepare"
   Call ChosenComponents
@@ -248,15 +310,18 @@ Section "-Prepare"
   !insertmacro WaitForComponentFiles "$Installed"
   StrCpy $Vst64Dir $R9
   StrCpy $Vst32Dir $R8
+  !insertmacro NoteFoldersMade $INSTDIR $PreviousInstDir $InstMade
   SetOutPath "$INSTDIR"
 SectionEnd
 
 SectionGroup /e "VST 2 plug-in" GroupVst
   Section "For 64-bit hosts" SecVst64
+    !insertmacro NoteFoldersMade $Vst64Dir $PreviousVst64Dir $Vst64Made
     SetOutPath "$Vst64Dir"
     !insertmacro PutFile "${STAGE64}/lib/vst/${PLUGIN}"
   SectionEnd
   Section "For 32-bit hosts" SecVst32
+    !insertmacro NoteFoldersMade $Vst32Dir $PreviousVst32Dir $Vst32Made
     SetOutPath "$Vst32Dir"
     !insertmacro PutFile "${STAGE32}/lib/vst/${PLUGIN}"
   SectionEnd
@@ -330,6 +395,7 @@ Section "-Finish"
     ${If} $PreviousVst64Dir != $Vst64Dir
     ${OrIfNot} ${SectionIsSelected} ${SecVst64}
       StrCpy $R0 $PreviousVst64Dir
+      StrCpy $R1 $PreviousVst64Made
       Call RemoveVstPlugin
     ${EndIf}
   ${EndIf}
@@ -339,6 +405,7 @@ Section "-Finish"
     ${If} $PreviousVst32Dir != $Vst32Dir
     ${OrIfNot} ${SectionIsSelected} ${SecVst32}
       StrCpy $R0 $PreviousVst32Dir
+      StrCpy $R1 $PreviousVst32Made
       Call RemoveVstPlugin
     ${EndIf}
   ${EndIf}
@@ -362,15 +429,32 @@ Section "-Finish"
     Delete "$INSTDIR\${HELP}"
   ${EndIf}
 
+  ; Installed elsewhere before: the old copies go (the registration now names the new ones).
+  ${If} $PreviousInstDir != ""
+  ${AndIf} $PreviousInstDir != $INSTDIR
+    StrCpy $R0 "$PreviousInstDir\x64"
+    Call RemoveAdapterFiles
+    StrCpy $R0 "$PreviousInstDir\x86"
+    Call RemoveAdapterFiles
+    Delete "$PreviousInstDir\${HELP}"
+    Delete "$PreviousInstDir\uninstall.exe"
+    StrCpy $R0 $PreviousInstDir
+    StrCpy $R1 $PreviousInstMade
+    Call RemoveEmptyFolders
+  ${EndIf}
+
   WriteUninstaller "$INSTDIR\uninstall.exe"
   WriteRegStr HKLM "${STATE_KEY}" "InstallDir" "$INSTDIR"
   WriteRegStr HKLM "${STATE_KEY}" "Version" "${VERSION}"
   WriteRegStr HKLM "${STATE_KEY}" "Components" "$Chosen"
+  WriteRegStr HKLM "${STATE_KEY}" "InstallDirMade" "$InstMade"
   ${If} ${SectionIsSelected} ${SecVst64}
     WriteRegStr HKLM "${STATE_KEY}" "Vst64Dir" "$Vst64Dir"
+    WriteRegStr HKLM "${STATE_KEY}" "Vst64Made" "$Vst64Made"
   ${EndIf}
   ${If} ${SectionIsSelected} ${SecVst32}
     WriteRegStr HKLM "${STATE_KEY}" "Vst32Dir" "$Vst32Dir"
+    WriteRegStr HKLM "${STATE_KEY}" "Vst32Made" "$Vst32Made"
   ${EndIf}
 
   StrCpy $R0 0
@@ -474,6 +558,10 @@ Function .onInit
   Call ReadInstalledState
   StrCpy $PreviousVst64Dir $Vst64Dir
   StrCpy $PreviousVst32Dir $Vst32Dir
+  StrCpy $PreviousVst64Made $Vst64Made
+  StrCpy $PreviousVst32Made $Vst32Made
+  StrCpy $PreviousInstMade $InstMade
+  ReadRegStr $PreviousInstDir HKLM "${STATE_KEY}" "InstallDir"
   ; /D= wins; else the folder of the last install; else Program Files of this Windows' own kind.
   ${If} $INSTDIR == "$PROGRAMFILES\${PRODUCT}"
     ReadRegStr $R0 HKLM "${STATE_KEY}" "InstallDir"
@@ -612,17 +700,21 @@ Section "Uninstall"
   Call un.ListHas
   ${IfNot} ${Errors}
     StrCpy $R0 $Vst64Dir
+    StrCpy $R1 $Vst64Made
     Call un.RemoveVstPlugin
   ${EndIf}
   StrCpy $R7 vst32
   Call un.ListHas
   ${IfNot} ${Errors}
     StrCpy $R0 $Vst32Dir
+    StrCpy $R1 $Vst32Made
     Call un.RemoveVstPlugin
   ${EndIf}
   Delete "$INSTDIR\${HELP}"
   Delete "$INSTDIR\uninstall.exe"
-  RMDir "$INSTDIR"
+  StrCpy $R0 $INSTDIR
+  StrCpy $R1 $InstMade
+  Call un.RemoveEmptyFolders
 
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   DeleteRegKey HKLM "${STATE_KEY}"

@@ -85,6 +85,15 @@ validate() { # LINDREL.EXE WINDOWS-PATH NAME
   wine "$1" validate --plugin "$2" >"$work/validate-$3.txt" 2>&1 ||
     { tail -n 20 "$work/validate-$3.txt"; fail "lindrel.exe validate of the installed $3 plug-in"; }
 }
+# A host holding a file as a loaded DLL is held on Windows. usage: hold WINDOWS-PATH SECONDS; release
+hold() {
+  wine "$win64/tools/package/file_holder.exe" "$1" "$2" >"$work/hold.txt" 2>&1 &
+  holder=$!
+  local i
+  for i in $(seq 100); do grep -q held "$work/hold.txt" && return; sleep 0.1; done
+  fail "file_holder did not hold $1: $(cat "$work/hold.txt")"
+}
+release() { kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null; }
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvik Lindrel'
 filter_server="HKCR\\CLSID\\$filter_clsid\\InprocServer32"
 page_server="HKCR\\CLSID\\$page_clsid\\InprocServer32"
@@ -101,6 +110,13 @@ expect_gone "$app"
 
 run_setup 0 "$setup_old" /S
 expect_value "$uninstall_key" DisplayVersion 64 0.9
+# A host has the 32-bit plug-in open: the update, silent, cancels before changing anything.
+changed_at=$(stat -c %Z "$vst64/Orvik_Lindrel.dll")
+hold 'C:\Program Files (x86)\Common Files\VST2\Orvik_Lindrel.dll' 60
+run_setup 2 "$setup_new" /S
+release
+[ "$(stat -c %Z "$vst64/Orvik_Lindrel.dll")" = "$changed_at" ] || fail "a file was replaced while another was in use"
+expect_value "$uninstall_key" DisplayVersion 64 0.9
 # The update, then the same version once more: each updates in place and registers again.
 for pass in update again; do
   run_setup 0 "$setup_new" /S
@@ -116,6 +132,12 @@ for pass in update again; do
   expect_value "$filter_server" "" 32 "$programs\\x86\\sparlink.dll"
   expect_value "$page_server" "" 32 "$programs\\x86\\sparlink.dll"
 done
+# Nor does the uninstaller take anything while a file is in use (it is waited for, so held briefly).
+hold 'C:\Program Files\Orvik Lindrel\x64\Orvik_Lindrel.dll' 4
+run_uninstall "$programs"
+release
+expect_files "$app/uninstall.exe" "$vst64/Orvik_Lindrel.dll" "$app/x64/sparlink.dll"
+expect_value "$filter_server" "" 64 "$programs\\x64\\sparlink.dll"
 render_through "$win64/tools/dxrender/dxrender.exe" 64
 render_through "$win32/tools/dxrender/dxrender.exe" 32
 validate "$win64/tools/lindrel/lindrel.exe" 'C:\Program Files\Common Files\VST2\Orvik_Lindrel.dll' 64-bit
@@ -137,6 +159,10 @@ odd_app=$drive/Program\ Files/Ørvik\ Lîndrel\ Tëst
 expect_files "$drive/Plug-ins Ünïcødé/VST 64/Orvik_Lindrel.dll" "$odd_app"/x64/sparlink.dll "$odd_app"/x86/sparlink.dll
 expect_gone "$vst32/Orvik_Lindrel.dll" "$odd_app/x64/sparlink.chm"
 render_through "$win64/tools/dxrender/dxrender.exe" odd-64
+# The next install, told no folder, keeps the VST 2 folder of this one.
+run_setup 0 "$setup_new" "/S /COMPONENTS=vst64,dx64,dx32 /D=$odd"
+expect_files "$drive/Plug-ins Ünïcødé/VST 64/Orvik_Lindrel.dll"
+expect_gone "$vst64/Orvik_Lindrel.dll"
 run_uninstall "$odd"
 expect_gone "$odd_app" "$drive/Plug-ins Ünïcødé"
 expect_clean_registry
