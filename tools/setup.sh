@@ -17,7 +17,7 @@ packages=(
   clang libclang-rt-dev
   qemu-user g++-aarch64-linux-gnu
   lv2-dev lv2-examples lilv-utils liblilv-dev jalv sordi
-  nsis help2man lintian fakeroot
+  nsis help2man lintian fakeroot dpkg-dev
 )
 
 sudo_cmd=()
