@@ -6,7 +6,8 @@
 #   windows: Orvik_Lindrel-VERSION-setup.exe (NSIS), from `cmake --install` of the win32 and win64 builds
 # Presets not yet configured are configured first; the targets the packages hold are built.
 # LINDREL_PACKAGE_VERSION overrides the version (the tests make an older installer with it);
-# LINDREL_PACKAGE_NO_BUILD=1 takes the build trees as they are.
+# LINDREL_PACKAGE_NO_BUILD=1 takes the build trees as they are; LINDREL_PACKAGE_CHECK_CLSID makes
+# the setup program check another class after registering (a test's way to meet a failed registration).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -109,7 +110,7 @@ build_windows() {
   quad=$version
   while [ "$(tr -cd . <<<"$quad" | wc -c)" -lt 3 ]; do quad=$quad.0; done
   makensis -V2 -NOCD -DVERSION="$version" -DVERSION_QUAD="$quad" \
-    -DSTAGE32="$work/win32" -DSTAGE64="$work/win64" -DFILTER_CLSID="$(adapter_clsid kFilterClsid)" \
+    -DSTAGE32="$work/win32" -DSTAGE64="$work/win64" -DFILTER_CLSID="${LINDREL_PACKAGE_CHECK_CLSID:-$(adapter_clsid kFilterClsid)}" \
     -DOUTFILE="$out/Orvik_Lindrel-$version-setup.exe" tools/package/orvik_lindrel.nsi
   echo "package.sh: $out/Orvik_Lindrel-$version-setup.exe"
 }

@@ -62,7 +62,7 @@ for preset in win32 win64; do
     fi
   fi
 done
-# The setup program from both Windows builds, installed and removed under Wine (about 80 s here).
+# The setup program from both Windows builds, installed and removed under Wine (about 90 s here).
 if [ -f build/win32/tools/dxrender/dxrender.exe ] && [ -f build/win64/tools/package/file_holder.exe ]; then
   echo "== the Windows setup program under Wine"
   if bash tools/package/test_windows.sh . build/win32 build/win64; then

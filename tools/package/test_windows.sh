@@ -26,6 +26,11 @@ for v in "$version" 0.9; do
   LINDREL_PACKAGE_OUT=$work/setup-$v LINDREL_PACKAGE_VERSION=$v LINDREL_PACKAGE_NO_BUILD=1 \
     bash tools/package.sh windows >"$work/package-$v.log" 2>&1 || { cat "$work/package-$v.log"; echo "FAIL: package.sh windows"; exit 1; }
 done
+# One that checks for a class the adapter does not register: each registration counts as failed.
+LINDREL_PACKAGE_OUT=$work/setup-unregistered LINDREL_PACKAGE_NO_BUILD=1 \
+  LINDREL_PACKAGE_CHECK_CLSID='{00000000-0000-0000-0000-000000000001}' \
+  bash tools/package.sh windows >"$work/package-unregistered.log" 2>&1 || { cat "$work/package-unregistered.log"; echo "FAIL: package.sh windows"; exit 1; }
+setup_unregistered=$work/setup-unregistered/Orvik_Lindrel-$version-setup.exe
 setup_new=$work/setup-$version/Orvik_Lindrel-$version-setup.exe
 setup_old=$work/setup-0.9/Orvik_Lindrel-0.9-setup.exe
 
@@ -173,6 +178,12 @@ app=$drive/Program\ Files/Orvik\ Lindrel
 vst32=$drive/Program\ Files/Common\ Files/VST2
 run_setup 2 "$setup_new" "/S /COMPONENTS=dx64"
 expect_gone "$app"
+# A registration that fails is an exit code, with the uninstaller in place to take it away.
+run_setup 3 "$setup_unregistered" "/S /COMPONENTS=dx32"
+expect_value "$uninstall_key" DisplayVersion 32 "$version"
+run_uninstall "$programs"
+expect_gone "$app"
+expect_clean_registry
 run_setup 0 "$setup_new" /S
 expect_files "$vst32/Orvik_Lindrel.dll" "$app"/x86/{sparlink.dll,Orvik_Lindrel.dll,sparlink.chm}
 expect_gone "$app/x64"
