@@ -64,7 +64,8 @@ build_linux() {
   chmod 0755 "$tree/usr/bin/lindrel"
 
   # The same files for other distributions: PREFIX/bin, PREFIX/lib/vst, PREFIX/lib/lv2, PREFIX/share.
-  local tarname=Orvik_Lindrel-$version-linux-$(uname -m)
+  local tarname
+  tarname=Orvik_Lindrel-$version-linux-$(uname -m)
   mkdir -p "$work/tar"
   cp -a "$tree/usr" "$work/tar/$tarname"
   tar --sort=name --owner=0 --group=0 --numeric-owner -C "$work/tar" -czf "$out/$tarname.tar.gz" "$tarname"

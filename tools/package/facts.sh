@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by package.sh and the package tests: facts the packages take from the sources, so each
 # has one home. Run from the source folder.
 

@@ -14,7 +14,7 @@ win64=$(realpath "$3")
 work=$win64/setup-test
 rm -rf "$work"
 mkdir -p "$work"
-cd "$source_dir"
+cd "$source_dir" || exit 1
 source tools/package/facts.sh
 filter_clsid=$(adapter_clsid kFilterClsid)
 page_clsid=$(adapter_clsid kPageClsid)
@@ -94,8 +94,7 @@ validate() { # LINDREL.EXE WINDOWS-PATH NAME
 hold() {
   wine "$win64/tools/package/file_holder.exe" "$1" "$2" >"$work/hold.txt" 2>&1 &
   holder=$!
-  local i
-  for i in $(seq 100); do grep -q held "$work/hold.txt" && return; sleep 0.1; done
+  for _ in $(seq 100); do grep -q held "$work/hold.txt" && return; sleep 0.1; done
   fail "file_holder did not hold $1: $(cat "$work/hold.txt")"
 }
 release() { kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null; }
