@@ -40,7 +40,11 @@ stage() {
   shift 3
   if [ "${LINDREL_PACKAGE_NO_BUILD:-0}" != 1 ]; then
     [ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" -DLINDREL_WERROR=ON >/dev/null
-    cmake --build "build/$preset" -j "${LINDREL_PACKAGE_JOBS:-6}" --target "$@" >/dev/null
+    # Only the targets this tree has (the LV2 bundle's come with the sources that build it).
+    local known targets=() target
+    known=$(cmake --build "build/$preset" --target help | sed -nE 's/^([A-Za-z0-9_.-]+): .*/\1/p')
+    for target in "$@"; do grep -qx "$target" <<<"$known" && targets+=("$target"); done
+    cmake --build "build/$preset" -j "${LINDREL_PACKAGE_JOBS:-6}" --target "${targets[@]}" >/dev/null
   fi
   DESTDIR="$root_dir" cmake --install "build/$preset" --prefix "$prefix" >/dev/null
   # Debug information stays with the build; users get the stripped files.
@@ -50,7 +54,7 @@ stage() {
 build_linux() {
   local arch tree=$work/deb doc
   arch=$(dpkg --print-architecture)
-  stage linux /usr "$tree" Orvik_Lindrel lindrel
+  stage linux /usr "$tree" Orvik_Lindrel lindrel orvik_lindrel_lv2 orvik_lindrel_lv2_ui
   doc=$tree/usr/share/doc/$package
   mkdir -p "$doc" "$tree/usr/share/man/man1"
   help2man --no-info --no-discard-stderr --name "offline host and test tool of the Orvik Lindrel equaliser" \
