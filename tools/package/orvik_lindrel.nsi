@@ -468,6 +468,7 @@ Section "-Finish"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\uninstall.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $R0
@@ -598,6 +599,7 @@ Function .onInit
     StrCpy $R6 ",$R0,"
     Call CheckComponentNames
     ${If} ${Errors}
+    ${OrIf} $R0 == ""
       !insertmacro RefuseCommandLine "/COMPONENTS=$R0: the components are vst64, vst32, dx64, dx32 and help, separated by commas."
     ${EndIf}
     ${IfNot} ${RunningX64}
