@@ -1,4 +1,6 @@
-# cmake --install BUILD --prefix DIR: the plug-in in DIR/vst, the LV2 bundle in DIR/lib/lv2 and the host tool in DIR/bin, each
+# cmake --install BUILD --prefix DIR: the plug-in in DIR/lib/vst (where Linux hosts and Debian's
+# VST 2 plug-ins look, so a --prefix /usr staging root is the package's tree), the LV2 bundle in
+# DIR/lib/lv2, the host tool and, for Windows, the adapter in DIR/bin, each
 # stripped, with its debug information in FILE.debug beside it (linked by .gnu_debuglink, so
 # gdb and the mingw debuggers find it).
 include(GNUInstallDirs)
@@ -20,7 +22,8 @@ function(lindrel_install_stripped target destination)
     message(STATUS \"Stripped: ${file} (debug information in ${file}.debug)\")")
 endfunction()
 
-lindrel_install_stripped(Orvik_Lindrel vst)
+lindrel_install_stripped(Orvik_Lindrel lib/vst)
+lindrel_install_stripped(sparlink ${CMAKE_INSTALL_BINDIR})
 lindrel_install_stripped(lindrel ${CMAKE_INSTALL_BINDIR})
 # The LV2 bundle's binaries beside its description (plugin/lv2 installs the .ttl files).
 lindrel_install_stripped(orvik_lindrel_lv2 lib/lv2/orvik_lindrel.lv2)

@@ -17,7 +17,7 @@ packages=(
   clang libclang-rt-dev
   qemu-user g++-aarch64-linux-gnu libx11-dev:arm64
   lv2-dev lv2-examples lilv-utils liblilv-dev jalv sordi jackd2
-  nsis help2man lintian fakeroot
+  nsis help2man lintian fakeroot dpkg-dev
 )
 
 sudo_cmd=()

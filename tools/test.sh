@@ -79,6 +79,15 @@ for preset in win32 win64; do
     fi
   fi
 done
+# The setup program from both Windows builds, installed and removed under Wine (about 90 s here).
+if [ -f build/win32/tools/dxrender/dxrender.exe ] && [ -f build/win64/tools/package/file_holder.exe ]; then
+  echo "== the Windows setup program under Wine"
+  if bash tools/package/test_windows.sh . build/win32 build/win64; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)); status=1
+  fi
+fi
 echo "== the same audio from every build"
 if bash tools/compare_builds.sh build/linux build/win32 build/win64 ${arm_build:+"$arm_build"}; then
   passed=$((passed + 1))

@@ -33,13 +33,17 @@ constexpr const char* kOurPluginFile = "Orvik_Lindrel.dll";
 constexpr const char* kOurPluginFile = "Orvik_Lindrel.so";
 #endif
 
-// Installed, PREFIX/bin/lindrel -> PREFIX/vst/Orvik_Lindrel.so; in the build tree,
-// build/<preset>/tools/lindrel/lindrel -> build/<preset>/plugin/shell/Orvik_Lindrel.so.
-std::string pluginBesideExecutable() {
+// Installed, PREFIX/bin/lindrel -> PREFIX/lib/vst/Orvik_Lindrel.so.
+std::string installedPlugin() {
   const std::string executable = executablePath();
   if (executable.empty()) return {};
-  const std::string installed = folderOf(folderOf(executable)) + "/vst/" + kOurPluginFile;
-  if (fileExists(installed)) return installed;
+  return folderOf(folderOf(executable)) + "/lib/vst/" + kOurPluginFile;
+}
+
+// In the build tree, build/<preset>/tools/lindrel/lindrel -> build/<preset>/plugin/shell/Orvik_Lindrel.so.
+std::string pluginInBuildTree() {
+  const std::string executable = executablePath();
+  if (executable.empty()) return {};
   return folderOf(folderOf(folderOf(executable))) + "/plugin/shell/" + kOurPluginFile;
 }
 
@@ -47,7 +51,9 @@ std::string pluginBesideExecutable() {
 
 std::string pluginPathFrom(const CommandLine& commandLine, const std::string& option) {
   if (const auto given = commandLine.value(option)) return *given;
-  const std::string beside = pluginBesideExecutable();
+  // An installed tool takes the plug-in installed with it, never the build tree it was built in.
+  if (const std::string installed = installedPlugin(); fileExists(installed)) return installed;
+  const std::string beside = pluginInBuildTree();
 #ifndef _WIN32
   if (fileExists(LINDREL_DEFAULT_PLUGIN)) return LINDREL_DEFAULT_PLUGIN;
 #endif
