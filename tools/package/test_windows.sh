@@ -78,9 +78,10 @@ expect_clean_registry() {
   hits=$(grep -ciE "Orvik Lindrel|Halvard Audio|sparlink|${filter_clsid:1:36}|${page_clsid:1:36}" "$WINEPREFIX"/*.reg | grep -v ':0$')
   [ -z "$hits" ] || fail "registry entries of ours left after uninstalling: $hits"
 }
-# A tone through the registered adapter of PROGRAM's kind, created by its class.
+# A tone through the registered adapter of PROGRAM's kind, created by its class, on a program that
+# changes it (the render is aligned, so a flat program gives back the input itself).
 render_through() { # DXRENDER.EXE NAME
-  if ! wine "$1" "C:\\in-$2.wav" "C:\\out-$2.wav" --tone 0.2 >"$work/render-$2.txt" 2>&1; then
+  if ! wine "$1" "C:\\in-$2.wav" "C:\\out-$2.wav" --tone 0.2 --program "Bass Boost" >"$work/render-$2.txt" 2>&1; then
     fail "dxrender ($2) through the installed adapter: $(cat "$work/render-$2.txt")"
   elif cmp -s <(tail -c +45 "$drive/in-$2.wav") <(tail -c +45 "$drive/out-$2.wav"); then
     fail "dxrender ($2): the audio came out unchanged"
