@@ -11,8 +11,11 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "filter/panel_link.h"
+#include "host/ui_resources.h"
 #include "server/adapter_globals.h"
 
 // Allocations through the non-throwing new fail while this is set, as they would with no
@@ -138,6 +141,30 @@ TEST_F(ClassFactories, FirstFactoryLoadsTheResourcesAndTheLastObjectFreesThem) {
   EXPECT_EQ(adapter::liveObjectCount, 1);
   EXPECT_TRUE(resourcesLoaded());
   page->Release();
+}
+
+// Scanners make and free objects on several threads: the count must come back to 0 exactly,
+// and the page's resources must be there whenever one of its objects lives.
+TEST_F(ClassFactories, ObjectsMadeOnManyThreadsKeepTheCountAndTheResources) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 20000;
+  std::atomic<int> missing{0};
+  auto churn = [&] {
+    for (int i = 0; i < kRounds; ++i) {
+      IClassFactory* pages = nullptr;
+      if (DllGetClassObject(entry().pageClsid, IID_IClassFactory, reinterpret_cast<void**>(&pages)) != S_OK) {
+        ++missing;
+        continue;
+      }
+      if (!ui::shared.font) ++missing;
+      pages->Release();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) threads.emplace_back(churn);
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(missing, 0);
+  EXPECT_EQ(adapter::liveObjectCount, 0);
 }
 
 TEST_F(ClassFactories, LockServerKeepsTheFactoryAlive) {
