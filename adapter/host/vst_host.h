@@ -110,7 +110,10 @@ protected:
   int32_t blockSize = 0;
   int32_t channels = 0;
   VstTimeInfo timeInfo = {};
-  bool settingParameter = false;
+  // The host wrapper whose setParameter runs on this thread, if any: an audioMasterAutomate on
+  // the same thread is the plug-in's answer to the host's own change, while an editor edit on
+  // another thread at that moment is still the user's.
+  static thread_local const VstHost* settingParameter;
   int32_t capturedParameter = -1;
   int32_t captureCountdown = 0;
 };

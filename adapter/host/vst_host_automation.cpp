@@ -25,7 +25,7 @@ void VstHost::idle() {
 }
 
 void VstHost::parameterAutomated(int32_t index, float value) {
-  if (index < 0 || index >= parameterCount || settingParameter || !filter) return;
+  if (index < 0 || index >= parameterCount || settingParameter == this || !filter) return;
   IMediaParamsUICallback* callback = filter->uiCallback();
   if (!callback) return;
   if (capturedParameter >= 0 && capturedParameter != index) {

@@ -310,6 +310,25 @@ TEST_F(RecordingFilter, PluginEditsReachTheHostsCallbackAsCaptures) {
   EXPECT_EQ(log.references.load(), 1);
 }
 
+// A knob moved in the editor while the host sets parameters on its own thread (automation,
+// SetParam): every edit still reaches the host's callback.
+TEST_F(RecordingFilter, EditorEditsDuringHostSetsOnAnotherThreadAreAllReported) {
+  CaptureLog log;
+  ASSERT_EQ(filter->SetUICallback(&log), S_OK);
+  constexpr int kEdits = 20000;
+  std::atomic<bool> done{false};
+  std::thread host([&] {
+    for (int n = 0; !done; ++n) filter->SetParam(2, static_cast<float>(n % 100) * 0.01f);
+  });
+  for (int n = 0; n < kEdits; ++n) library.callHost(audioMasterAutomate, 3, 0, nullptr, 0.5f);
+  done = true;
+  host.join();
+  ASSERT_FALSE(log.events.empty());
+  EXPECT_EQ(log.events.front(), "begin 1:3");
+  EXPECT_EQ(log.events.size(), 1u + kEdits) << "edits lost while the host's sets ran";
+  ASSERT_EQ(filter->SetUICallback(nullptr), S_OK);
+}
+
 TEST(MediaParamsWhileStreaming, DirectSetsFromAnotherThreadWhileAGraphRuns) {
   ComApartment apartment;
   InstalledPlugin plugin(LINDREL_PLUGIN_FILE);
