@@ -159,6 +159,8 @@ lindrel::editor::ResponseCurves EqEffect::responseCurves() {
           eq.bandCurves[3], eq.bandCurves[4], eq.bandCurves[5], eq.bandCurves[6]};
 }
 
+void EqEffect::refreshResponseCurves() { equaliser.refreshCurves(); }
+
 lindrel::editor::MeterRings EqEffect::meterRings() {
   return {equaliser.peakHistoryL, equaliser.peakHistoryR, equaliser.clipHistoryL, equaliser.clipHistoryR};
 }

@@ -81,6 +81,7 @@ public:
   int processingLatencySamples() override { return latencySamples(); }
   void reportLatencyToHost() override { reportLatency(); }
   lindrel::editor::ResponseCurves responseCurves() override;
+  void refreshResponseCurves() override;
   lindrel::editor::MeterRings meterRings() override;
   int meterPublishIndex() override { return equaliser.meterPublishIndex.load(std::memory_order_acquire); }
   int meterReadIndex() override { return equaliser.meterReadIndex.load(std::memory_order_relaxed); }

@@ -74,8 +74,10 @@ class Equaliser {
   int lookaheadLength() const { return lookahead_.load(std::memory_order_relaxed); }
   double scaleFactor() const { return lindrel::scaleFactor(value(kScale)); }
 
+  // Current after refreshCurves, which the editor calls before it draws them.
   const double (&bandCurves)[kBandCount][kCurvePoints];
   const double (&totalCurve)[kCurvePoints];
+  void refreshCurves() { bands_.refreshCurves(); }
 
   // Meter rings: written by the audio thread alone (at the end of every block, and zeroed at the start
   // of the first block after suspend), read by the editor up to meterPublishIndex.
