@@ -7,6 +7,7 @@
 #include <ocidl.h>
 #include <medparam.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -176,6 +177,15 @@ private:
   int32_t outputPinCount = 1;
   // Recursive: persistence takes it and asks for the size, which takes it again.
   dshowbase::CCritSec streamLock;
+  // Held while a save or a load walks the programs, and by SetParam, so that a host's direct
+  // change lands in the current program and not in one the walk has selected for a moment. Taken
+  // after streamLock, never before it; SetParam takes it alone and so never waits for a block.
+  dshowbase::CCritSec programLock;
+  // Blocks waiting for streamLock. Critical sections are not fair: a thread that saves over and
+  // over would take the lock back each time before the woken streaming thread runs, so a save
+  // first lets a waiting block in.
+  std::atomic<int32_t> blocksWaiting{0};
+  void letWaitingBlocksIn() const;
   const char* libraryPath;
   const GUID* filterClsid;
   const GUID* pageClsid;

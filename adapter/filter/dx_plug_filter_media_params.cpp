@@ -80,6 +80,7 @@ HRESULT STDMETHODCALLTYPE DxPlugFilter::GetParam(DWORD index, MP_DATA* value) {
 
 HRESULT STDMETHODCALLTYPE DxPlugFilter::SetParam(DWORD index, MP_DATA value) {
   if (!validParamIndex(index)) return E_INVALIDARG;
+  CAutoLock guard(&programLock);
   host->setParameter(static_cast<int32_t>(index), announcedRange(value));
   return S_OK;
 }

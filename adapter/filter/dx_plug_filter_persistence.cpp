@@ -90,13 +90,21 @@ private:
 }  // namespace
 
 HRESULT DxPlugFilter::WriteToStream(IStream* stream) {
-  CAutoLock guard(&streamLock);
   if (!stream) return E_POINTER;
   if (!host) return E_UNEXPECTED;
   std::vector<uint8_t> bytes;
   try {
-    HostState plugin(*host);
-    bytes = encodeState(collectState(plugin));
+    SavedState bank;
+    {
+      // Only the walk through the programs keeps the blocks out; the bytes are made and written
+      // after it.
+      letWaitingBlocksIn();
+      CAutoLock guard(&streamLock);
+      CAutoLock walking(&programLock);
+      HostState plugin(*host);
+      bank = collectState(plugin);
+    }
+    bytes = encodeState(bank);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
@@ -110,14 +118,23 @@ HRESULT DxPlugFilter::WriteToStream(IStream* stream) {
   return S_OK;
 }
 
+void DxPlugFilter::letWaitingBlocksIn() const {
+  while (blocksWaiting.load(std::memory_order_relaxed) > 0) SwitchToThread();
+}
+
 HRESULT DxPlugFilter::ReadFromStream(IStream* stream) {
+  letWaitingBlocksIn();
   CAutoLock guard(&streamLock);
   if (!stream) return E_POINTER;
   if (!host) return E_UNEXPECTED;
   StreamSource source(stream);
   HostState plugin(*host);
   applyingState = true;
-  const StateError error = loadState(source, plugin);
+  StateError error = StateError::none;
+  {
+    CAutoLock walking(&programLock);
+    error = loadState(source, plugin);
+  }
   applyingState = false;
   if (error == StateError::outOfMemory) return E_OUTOFMEMORY;
   if (error != StateError::none) return source.readFailed() ? E_FAIL : VFW_E_INVALID_FILE_FORMAT;
