@@ -123,21 +123,26 @@ void DxPlugFilter::letWaitingBlocksIn() const {
 }
 
 HRESULT DxPlugFilter::ReadFromStream(IStream* stream) {
-  letWaitingBlocksIn();
-  CAutoLock guard(&streamLock);
   if (!stream) return E_POINTER;
   if (!host) return E_UNEXPECTED;
   StreamSource source(stream);
   HostState plugin(*host);
-  applyingState = true;
-  StateError error = StateError::none;
-  {
-    CAutoLock walking(&programLock);
-    error = loadState(source, plugin);
-  }
-  applyingState = false;
+  // The stream is read whole before the audio path's lock is taken; only the plug-in's changes
+  // keep the blocks out.
+  SavedState bank;
+  const PluginCounts counts{static_cast<uint32_t>(std::max(plugin.getNumPrograms(), 0)),
+                            static_cast<uint32_t>(std::max(plugin.getNumParams(), 0))};
+  const StateError error = readState(source, counts, bank);
   if (error == StateError::outOfMemory) return E_OUTOFMEMORY;
   if (error != StateError::none) return source.readFailed() ? E_FAIL : VFW_E_INVALID_FILE_FORMAT;
+  {
+    letWaitingBlocksIn();
+    CAutoLock guard(&streamLock);
+    CAutoLock walking(&programLock);
+    applyingState = true;
+    applyState(bank, plugin);
+    applyingState = false;
+  }
   rebuildProgramBanks();
   markDirty();
   return S_OK;
