@@ -30,7 +30,7 @@ public:
     changed = false;
     return was;
   }
-  HostTimeConverter* timeConverter() const override { return nullptr; }
+  HostTimeConverter* timeConverter() const override { return converter; }
   IMediaParamsUICallback* uiCallback() const override { return callback; }
   void repaintProgramBar() override { ++programBarRepaints; }
   void markDirty() override { ++dirtyMarks; }
@@ -45,6 +45,7 @@ public:
   bool stopped = true;
   bool changed = false;
   IMediaParamsUICallback* callback = nullptr;
+  HostTimeConverter* converter = nullptr;
   int programBarRepaints = 0;
   int dirtyMarks = 0;
   int bankRebuilds = 0;
