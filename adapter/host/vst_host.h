@@ -77,6 +77,8 @@ protected:
   LoadOutcome runLoadSteps(AEffect*& effect);
   LoadOutcome closeAfterFailure(AEffect*& effect);
   void forgetLoadState();
+  // Keeps the loaded plug-in library mapped until the process ends.
+  void keepLibraryMapped();
   void freeProgramNames();
   void refreshCurrentProgramName();
   void refreshProgramNames();
