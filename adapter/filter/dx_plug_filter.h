@@ -27,8 +27,6 @@ class VstHost;
 class InputPin;
 class OutputPin;
 
-// The soft-synth event queue; it comes with the instrument input.
-class EventQueue;
 class NameList;
 class SynthSide;
 
@@ -124,7 +122,6 @@ public:
   // After each block: the stream position moves on by the frames the block ran.
   void advanceStreamPosition(int32_t frames) { advanceBlockPosition(transport, frames); }
 
-  static constexpr int32_t kMidiEventSlots = 512;
   static constexpr int32_t kInitialBufferFrames = 32768;
 
 private:
@@ -162,18 +159,9 @@ private:
     PlugDescriptor* descriptor = nullptr;
   };
 
-  // VstEvents with room for every event record.
-  struct MidiEventBlock {
-    VstInt32 numEvents;
-    VstIntPtr reserved;
-    VstEvent* events[kMidiEventSlots];
-  };
-  static_assert(offsetof(MidiEventBlock, events) == offsetof(VstEvents, events));
-
   dshowbase::CCritSec filterLock;
   InputPin* inputPin = nullptr;
   OutputPin* outputPins[filter_rules::kMaxOutputPins] = {};
-  WAVEFORMATEX inputFormat = {};
   int32_t outputPinCount = 1;
   // Recursive: persistence takes it and asks for the size, which takes it again.
   dshowbase::CCritSec streamLock;
@@ -191,19 +179,12 @@ private:
   const GUID* pageClsid;
   PanelPage* linkedPage = nullptr;
   VstHost* host = nullptr;
-  EventQueue* eventQueue = nullptr;  // comes with the instrument input
   int32_t samplesSinceStart = 0;
-  MidiEventBlock midiEvents = {};
-  VstMidiEvent* midiEventRecords = nullptr;
   float** channelBuffers = nullptr;
   int32_t channelBufferCount = 0;
   int32_t bufferCapacity = 0;
   int32_t streaming = 0;
   AutomationEnvelope envelope;
-  int32_t stopArgument = 0;
-  int32_t nrpnMsb = 0;
-  int32_t nrpnLsb = 0;
-  int32_t programBank = 0;
   HostFacing state;
 
   // The instrument side and the program banks. The transport position is the host wrapper's
