@@ -209,9 +209,21 @@ HRESULT STDMETHODCALLTYPE DxPlugFilter::GetPages(CAUUID* pages) {
   return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE DxPlugFilter::LinkPage(PanelPage* page, DxPlugFilter** filterOut) {
+HRESULT STDMETHODCALLTYPE DxPlugFilter::LinkPage(PanelPage* page, IPanelLink** filterOut) {
   linkedPage = page;
   if (filterOut) *filterOut = this;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE DxPlugFilter::GetVstHost(VstHost** hostOut) {
+  if (!hostOut) return E_POINTER;
+  *hostOut = host;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE DxPlugFilter::GetDescriptor(const PlugDescriptor** descriptorOut) {
+  if (!descriptorOut) return E_POINTER;
+  *descriptorOut = state.descriptor;
   return S_OK;
 }
 

@@ -16,7 +16,7 @@
 #include "dshowbase/persist_stream.h"
 #include "filter/audio_format_rules.h"
 #include "filter/automation_envelope.h"
-#include "filter/panel_link.h"
+#include "host/panel_link.h"
 #include "filter/synth/synth_input.h"
 #include "filter/ui_callback_setter.h"
 #include "host/vst_host_owner.h"
@@ -64,7 +64,9 @@ public:
   HRESULT STDMETHODCALLTYPE GetPages(CAUUID* pages) override;
 
   // IPanelLink
-  HRESULT STDMETHODCALLTYPE LinkPage(PanelPage* page, DxPlugFilter** filterOut) override;
+  HRESULT STDMETHODCALLTYPE LinkPage(PanelPage* page, IPanelLink** filterOut) override;
+  HRESULT STDMETHODCALLTYPE GetVstHost(VstHost** hostOut) override;
+  HRESULT STDMETHODCALLTYPE GetDescriptor(const PlugDescriptor** descriptorOut) override;
 
   // IMediaParams
   HRESULT STDMETHODCALLTYPE AddEnvelope(DWORD index, DWORD count, MP_ENVELOPE_SEGMENT* segments) override;
@@ -102,7 +104,9 @@ public:
   int32_t timeBase() const override { return transport.timeBase; }
   bool transportStopped() const override { return transport.transportStopped; }
   bool takeTransportChanged() override;
-  HostTimeConverter* timeConverter() const override { return state.timeConverter; }
+  bool hostTempoAt(int64_t milliseconds, double* quarterNotes, double* beatsPerMinute) override;
+  // The instrument host's tempo map, or null.
+  HostTimeConverter* timeConverter() const { return state.timeConverter; }
   IMediaParamsUICallback* uiCallback() const override { return state.uiCallback; }
   void repaintProgramBar() override;
   void markDirty() override;

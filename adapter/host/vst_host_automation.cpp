@@ -1,7 +1,6 @@
 // VstHost: idle processing, plug-in edits reported to the DirectX host as captures, and the
 // transport and tempo the plug-in asks for.
 #include "dshowbase/media_params_ui_callback.h"
-#include "filter/synth/host_time.h"
 #include "host/vst_host.h"
 
 namespace {
@@ -55,20 +54,13 @@ VstTimeInfo* VstHost::getTimeInfo(int32_t requested) {
   timeInfo.nanoSeconds = sampleRate ? timeInfo.samplePos * 1.0e9 / sampleRate : 0.0;
   // A soft-synth host's tempo map gives the position in quarter notes and the tempo; without
   // one the stored tempo, 120 at the start, stands.
-  if (HostTimeConverter* map = filter->timeConverter()) {
-    const double samplesPerMs = sampleRate * 0.001;
-    const auto ms = samplesPerMs > 0.0 ? static_cast<int64_t>(timeInfo.samplePos / samplesPerMs) : 0;
-    if (requested & kVstPpqPosValid) {
-      const int32_t ticksPerQuarter = map->ticksPerQuarterNote();
-      if (ticksPerQuarter != 0) {
-        timeInfo.ppqPos = static_cast<double>(map->ticksAt(ms)) / static_cast<double>(ticksPerQuarter);
-      }
-    }
-    if (requested & kVstTempoValid) {
-      const double tempo = map->tempoAt(map->ticksAt(ms)) * 0.01;
-      if (tempo != timeInfo.tempo) changed = kVstTransportChanged;
-      timeInfo.tempo = tempo;
-    }
+  const double samplesPerMs = sampleRate * 0.001;
+  const auto ms = samplesPerMs > 0.0 ? static_cast<int64_t>(timeInfo.samplePos / samplesPerMs) : 0;
+  double tempo = timeInfo.tempo;
+  if (filter->hostTempoAt(ms, (requested & kVstPpqPosValid) ? &timeInfo.ppqPos : nullptr,
+                          (requested & kVstTempoValid) ? &tempo : nullptr)) {
+    if (tempo != timeInfo.tempo) changed = kVstTransportChanged;
+    timeInfo.tempo = tempo;
   }
   timeInfo.flags = changed | playing | kVstNanosValid | kVstPpqPosValid | kVstTempoValid;
   timeInfo.timeSigNumerator = 4;

@@ -173,9 +173,17 @@ TEST_F(FilterObject, ClassPagesAndPageLink) {
   EXPECT_EQ(filter->GetPages(nullptr), E_POINTER);
 
   auto* page = reinterpret_cast<PanelPage*>(0x1234);  // opaque to the filter
-  DxPlugFilter* linked = nullptr;
+  IPanelLink* linked = nullptr;
   EXPECT_EQ(filter->LinkPage(page, &linked), S_OK);
-  EXPECT_EQ(linked, filter.get());
+  EXPECT_EQ(linked, static_cast<IPanelLink*>(filter.get()));
+  // What the page works on, through the link alone.
+  VstHost* host = nullptr;
+  EXPECT_EQ(linked->GetVstHost(&host), S_OK);
+  EXPECT_EQ(host, filter->vstHost());
+  const PlugDescriptor* descriptor = nullptr;
+  EXPECT_EQ(linked->GetDescriptor(&descriptor), S_OK);
+  EXPECT_EQ(descriptor, &entry);
+  EXPECT_EQ(linked->GetVstHost(nullptr), E_POINTER);
   EXPECT_EQ(filter->LinkPage(nullptr, nullptr), S_OK);
 }
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "filter/synth/host_time.h"
 #include "host/vst_host.h"
 #include "host_test_support.h"
 #include "test_plugin_log.h"
@@ -221,42 +220,36 @@ TEST(VstHostTestPlugins, HostCallbackAnswersWithAHostObject) {
   EXPECT_EQ(time->flags & kVstTransportChanged, 0);
 }
 
-// A soft-synth host's tempo map: the position in quarter notes and the tempo come from it, and
-// a new tempo is reported as a transport change.
+// A soft-synth host's tempo map: the position in quarter notes and the tempo come from it at
+// the stream time in milliseconds, each only when asked for, and a new tempo is reported as a
+// transport change.
 TEST(VstHostTestPlugins, TimeInformationReadsTheHostsTempoMap) {
-  struct TempoMap : HostTimeConverter {
-    int64_t millisecondsAt(int64_t hostTime) override { return hostTime; }
-    int64_t ticksAt(int64_t milliseconds) override { return 2 * milliseconds; }  // 2 ticks a millisecond
-    int32_t ticksPerQuarterNote() override { return 960; }
-    int32_t tempoAt(int64_t ticks) override {
-      lastTicks = ticks;
-      return tempo;
-    }
-    int32_t tempo = 9050;
-    int64_t lastTicks = -1;
-  } map;
   Loaded plug(TEST_PLUGIN_RECORDING);
   ASSERT_TRUE(plug.load());
   plug.host.setSampleRateAndBlockSize(1, 44100, 512);
-  plug.owner.converter = &map;
-  plug.owner.position = 44100;  // one second: 1000 ms, 2000 ticks
-  plug.owner.base = 44100;
+  plug.owner.tempoMap = true;
+  plug.owner.quarterNotesNow = 4.25;
+  plug.owner.tempoNow = 90.5;
+  plug.owner.position = 44100;
+  plug.owner.base = 44100;  // two seconds in
   auto time = [&](intptr_t flags) {
     return *reinterpret_cast<const VstTimeInfo*>(plug.library.callHost(audioMasterGetTime, 0, flags, nullptr, 0.0f));
   };
   const VstTimeInfo first = time(kVstPpqPosValid | kVstTempoValid);
-  EXPECT_DOUBLE_EQ(first.ppqPos, 4000.0 / 960.0);
-  EXPECT_DOUBLE_EQ(first.tempo, 90.5);
-  EXPECT_EQ(map.lastTicks, 4000);
+  EXPECT_EQ(plug.owner.tempoMapTimes, std::vector<int64_t>{2000});
+  EXPECT_EQ(first.ppqPos, 4.25);
+  EXPECT_EQ(first.tempo, 90.5);
   EXPECT_EQ(first.flags & kVstTransportChanged, kVstTransportChanged) << "from 120 to 90.5";
   EXPECT_EQ(time(kVstTempoValid).flags & kVstTransportChanged, 0) << "the same tempo again";
-  map.tempo = 14000;
-  EXPECT_EQ(time(kVstPpqPosValid).tempo, 90.5) << "asked for the position only";
+  plug.owner.tempoNow = 140.0;
+  plug.owner.quarterNotesNow = 8.0;
+  const VstTimeInfo positionOnly = time(kVstPpqPosValid);
+  EXPECT_EQ(positionOnly.tempo, 90.5);
+  EXPECT_EQ(positionOnly.ppqPos, 8.0);
   const VstTimeInfo faster = time(kVstTempoValid);
-  EXPECT_DOUBLE_EQ(faster.tempo, 140.0);
+  EXPECT_EQ(faster.tempo, 140.0);
   EXPECT_EQ(faster.flags & kVstTransportChanged, kVstTransportChanged);
   EXPECT_EQ(plug.library.callHost(audioMasterTempoAt, 0, 0, nullptr, 0.0f), 1400000);
-  plug.owner.converter = nullptr;
 }
 
 TEST(VstHostTestPlugins, SetUpSendsRateThriceAndBlockSizeTwiceAroundResume) {

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "filter/panel_link.h"
+#include "host/panel_link.h"
 #include "host/ui_resources.h"
 #include "server/adapter_globals.h"
 
@@ -254,10 +254,18 @@ struct RecordingLink : IPanelLink {
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++references); }
   ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--references); }
-  HRESULT STDMETHODCALLTYPE LinkPage(PanelPage* page, DxPlugFilter** filterOut) override {
+  HRESULT STDMETHODCALLTYPE LinkPage(PanelPage* page, IPanelLink** filterOut) override {
     ++calls;
     linked = page;
-    if (filterOut) *filterOut = page ? reinterpret_cast<DxPlugFilter*>(this) : nullptr;
+    if (filterOut) *filterOut = page ? this : nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetVstHost(VstHost** host) override {
+    *host = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDescriptor(const PlugDescriptor** descriptor) override {
+    *descriptor = nullptr;
     return S_OK;
   }
 };
