@@ -173,10 +173,14 @@ void EqEffect::setProgram(VstInt32 program) {
   if (!ProgramBank::contains(program)) return;
   curProgram = program;
   const EqProgram record = bank[program];
+  // A program touches every band several times (Output and Range all of them); each is designed
+  // once. Walking the programs, as a host's save does, then costs little.
+  equaliser.beginProgramChange();
   for (int index : lindrel::kProgramApplyOrder) {
     const int slot = programSlotOf(index);
     if (slot >= 0) setParameter(index, record.values[slot]);
   }
+  equaliser.endProgramChange();
   reportLatency();
   editor_link::programChanged(editor);
 }

@@ -161,8 +161,20 @@ BandContext Equaliser::bandContext() const {
 }
 
 void Equaliser::updateBand(int band) {
+  if (deferBands_) {
+    dueBands_ |= 1u << band;
+    return;
+  }
   bands_.update(band, bandSettings(band), bandContext());
   publishBand(band);
+}
+
+void Equaliser::endProgramChange() {
+  deferBands_ = false;
+  const std::uint32_t due = dueBands_;
+  dueBands_ = 0;
+  for (int b = 0; b < kBandCount; ++b)
+    if (due & (1u << b)) updateBand(b);
 }
 
 void Equaliser::updateAllBands() {

@@ -57,6 +57,12 @@ class Equaliser {
   // host.reapplyParameter and reports the initial delay.
   void resume();
 
+  // A whole program is applied between these two: the band updates its values ask for wait, and
+  // each band is designed once, at the end, from the last values and rate. The designs are those
+  // the updates one by one would have ended with.
+  void beginProgramChange() { deferBands_ = true; }
+  void endProgramChange();
+
   // --- Processing (audio thread) ---
   void processReplacing(const float* const* inputs, float* const* outputs, int frames);
   void process(const float* const* inputs, float* const* outputs, int frames);  // adds to outputs
@@ -184,6 +190,8 @@ class Equaliser {
   std::atomic<unsigned> planVersion_{0};
   unsigned plannedVersion_ = ~0u;  // of the plan the chain holds
   bool plannedSecond_ = false;
+  bool deferBands_ = false;
+  std::uint32_t dueBands_ = 0;  // bit b: band b waits for its update
   bool chainLoaded_ = false;               // false once anything but the chain has changed audio_
   std::uint32_t seenVersion_[kBandCount] = {};
   std::uint32_t seenPublished_ = 0;                // the count when every band was last seen whole
