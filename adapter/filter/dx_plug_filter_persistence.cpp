@@ -37,6 +37,8 @@ public:
   void setParameter(int32_t index, float value) override { host.setParameter(index, value); }
   int32_t getBankChunk(void** data) override { return host.getChunk(false, data); }
   void setBankChunk(int32_t size, void* data) override { host.setChunk(false, size, data); }
+  void beginProgramChanges() override { host.beginSetProgram(); }
+  void endProgramChanges() override { host.endSetProgram(); }
 
 private:
   VstHost& host;

@@ -54,6 +54,9 @@ public:
   virtual bool saveProgramFile(FILE* file);
   virtual bool saveBankFile(FILE* file);
   virtual void getOutputName(int32_t index, char* name);  // up to 128 characters
+  // effBeginSetProgram and effEndSetProgram, around a run of program changes.
+  void beginSetProgram();
+  void endSetProgram();
 
   // The adapter's audioMasterCallback, handed to the plug-in's main.
   static VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,

@@ -57,6 +57,14 @@ void VstHost::setProgramName(int32_t index, char* name) {
   }
 }
 
+void VstHost::beginSetProgram() {
+  if (plugin && plugin->dispatcher) plugin->dispatcher(plugin, effBeginSetProgram, 0, 0, nullptr, 0.0f);
+}
+
+void VstHost::endSetProgram() {
+  if (plugin && plugin->dispatcher) plugin->dispatcher(plugin, effEndSetProgram, 0, 0, nullptr, 0.0f);
+}
+
 void VstHost::setChunk(bool isProgram, int32_t size, void* data) {
   if (plugin && plugin->dispatcher) plugin->dispatcher(plugin, effSetChunk, isProgram ? 1 : 0, size, data, 0.0f);
 }

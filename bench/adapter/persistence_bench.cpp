@@ -35,6 +35,8 @@ public:
   void setParameter(int32_t index, float value) override { effect->setParameter(effect, index, value); }
   int32_t getBankChunk(void**) override { return 0; }
   void setBankChunk(int32_t, void*) override {}
+  void beginProgramChanges() override { effect->dispatcher(effect, effBeginSetProgram, 0, 0, nullptr, 0.0f); }
+  void endProgramChanges() override { effect->dispatcher(effect, effEndSetProgram, 0, 0, nullptr, 0.0f); }
 
 private:
   AEffect* effect;

@@ -185,6 +185,16 @@ void EqEffect::setProgram(VstInt32 program) {
   editor_link::programChanged(editor);
 }
 
+VstInt32 EqEffect::beginSetProgram() {
+  equaliser.beginProgramChange();
+  return 1;
+}
+
+VstInt32 EqEffect::endSetProgram() {
+  equaliser.endProgramChange();
+  return 1;
+}
+
 void EqEffect::setProgramName(char* name) { bank.rename(curProgram, name); }
 
 void EqEffect::getProgramName(char* name) {

@@ -161,7 +161,7 @@ BandContext Equaliser::bandContext() const {
 }
 
 void Equaliser::updateBand(int band) {
-  if (deferBands_) {
+  if (deferDepth_ > 0) {
     dueBands_ |= 1u << band;
     return;
   }
@@ -170,7 +170,7 @@ void Equaliser::updateBand(int band) {
 }
 
 void Equaliser::endProgramChange() {
-  deferBands_ = false;
+  if (deferDepth_ == 0 || --deferDepth_ > 0) return;
   const std::uint32_t due = dueBands_;
   dueBands_ = 0;
   for (int b = 0; b < kBandCount; ++b)
@@ -295,8 +295,12 @@ void Equaliser::restartPeakHold(int blocks) {
 
 void Equaliser::suspend() {
   restartPeakHold(100);
-  for (int i = 0; i < kSectionCount; ++i) bands_.section(i).redesign();
-  for (int b = 0; b < kBandCount; ++b) publishBand(b);
+  if (deferDepth_ > 0) {
+    dueBands_ = (1u << kBandCount) - 1;
+  } else {
+    for (int i = 0; i < kSectionCount; ++i) bands_.section(i).redesign();
+    for (int b = 0; b < kBandCount; ++b) publishBand(b);
+  }
   request(kStageClear | kClearAllSections | kMeterClear);
 }
 

@@ -57,10 +57,11 @@ class Equaliser {
   // host.reapplyParameter and reports the initial delay.
   void resume();
 
-  // A whole program is applied between these two: the band updates its values ask for wait, and
-  // each band is designed once, at the end, from the last values and rate. The designs are those
-  // the updates one by one would have ended with.
-  void beginProgramChange() { deferBands_ = true; }
+  // Whole programs are applied between these two (they nest): the band updates their values ask
+  // for wait, suspend's redesign included, and each band is designed once, at the outermost end,
+  // from the last values and rate. The designs are those the updates one by one would have ended
+  // with; the values themselves are stored at once.
+  void beginProgramChange() { ++deferDepth_; }
   void endProgramChange();
 
   // --- Processing (audio thread) ---
@@ -190,7 +191,7 @@ class Equaliser {
   std::atomic<unsigned> planVersion_{0};
   unsigned plannedVersion_ = ~0u;  // of the plan the chain holds
   bool plannedSecond_ = false;
-  bool deferBands_ = false;
+  int deferDepth_ = 0;
   std::uint32_t dueBands_ = 0;  // bit b: band b waits for its update
   bool chainLoaded_ = false;               // false once anything but the chain has changed audio_
   std::uint32_t seenVersion_[kBandCount] = {};
