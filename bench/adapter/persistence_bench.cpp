@@ -42,12 +42,15 @@ private:
   AEffect* effect;
 };
 
+// The plug-in for a benchmark, or null (the benchmark then reports the failure).
+AEffect* loaded(benchmark::State& state, const Plugin& plugin) {
+  if (!plugin.effect) state.SkipWithError("the plug-in did not load");
+  return plugin.effect;
+}
+
 void walkForSave(benchmark::State& state) {
   Plugin plugin(512);
-  if (!plugin.effect) {
-    state.SkipWithError("the plug-in did not load");
-    return;
-  }
+  if (!loaded(state, plugin)) return;
   EffectState effect(plugin.effect);
   for (auto _ : state) benchmark::DoNotOptimize(collectState(effect));
 }
@@ -55,10 +58,7 @@ BENCHMARK(walkForSave)->Unit(benchmark::kMicrosecond);
 
 void save(benchmark::State& state) {
   Plugin plugin(512);
-  if (!plugin.effect) {
-    state.SkipWithError("the plug-in did not load");
-    return;
-  }
+  if (!loaded(state, plugin)) return;
   EffectState effect(plugin.effect);
   for (auto _ : state) benchmark::DoNotOptimize(encodeState(collectState(effect)));
 }
@@ -66,10 +66,7 @@ BENCHMARK(save)->Unit(benchmark::kMicrosecond);
 
 void load(benchmark::State& state) {
   Plugin plugin(512);
-  if (!plugin.effect) {
-    state.SkipWithError("the plug-in did not load");
-    return;
-  }
+  if (!loaded(state, plugin)) return;
   EffectState effect(plugin.effect);
   const std::vector<uint8_t> bytes = encodeState(collectState(effect));
   for (auto _ : state) {
