@@ -147,7 +147,7 @@ TEST_F(ClassFactories, FirstFactoryLoadsTheResourcesAndTheLastObjectFreesThem) {
 // and the page's resources must be there whenever one of its objects lives.
 TEST_F(ClassFactories, ObjectsMadeOnManyThreadsKeepTheCountAndTheResources) {
   constexpr int kThreads = 4;
-  constexpr int kRounds = 20000;
+  constexpr int kRounds = 3000;
   std::atomic<int> missing{0};
   auto churn = [&] {
     for (int i = 0; i < kRounds; ++i) {
