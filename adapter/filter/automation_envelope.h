@@ -7,7 +7,7 @@
 #include <list>
 
 struct AutomationPoint {
-  uint32_t time = 0;  // low 32 bits of a reference time (100-ns units)
+  uint64_t time = 0;  // a reference time (100-ns units), taken unsigned
   uint32_t param = 0;
   float value = 0.0f;
 };
@@ -23,7 +23,9 @@ public:
 
   // Takes the points in their order, each before the first held point whose time is not less
   // than its own (among equal times the newest comes first); playout starts again at the first.
-  // Nothing is allocated here: the caller builds the list.
+  // A point at or after the last time costs O(1), so a host's time-ordered envelopes go in at
+  // once; others are placed by walking back from the end. Nothing is allocated here: the caller
+  // builds the list.
   void insert(Points& points);
   // Removes the points of param with start <= time <= end, all compared unsigned.
   void flush(uint32_t param, uint64_t start, uint64_t end);
@@ -35,7 +37,8 @@ public:
   // (none when stop is negative).
   template <typename Apply>
   void playUntilStopTime(int64_t stop, Apply&& apply) {
-    while (cursor != points.end() && static_cast<int64_t>(cursor->time) < stop) {
+    if (stop < 0) return;
+    while (cursor != points.end() && cursor->time < static_cast<uint64_t>(stop)) {
       apply(cursor->param, cursor->value);
       ++cursor;
     }
@@ -51,14 +54,17 @@ public:
     }
   }
 
-  // 100-ns units in frames at samplesPerSec, low 32 bits; 0 without a rate.
-  static uint32_t clockAdvance(int32_t frames, uint32_t samplesPerSec);
+  // 100-ns units in frames at samplesPerSec; 0 without a rate.
+  static uint64_t clockAdvance(int32_t frames, uint32_t samplesPerSec);
 
-  uint32_t playoutClock() const { return clock; }
+  uint64_t playoutClock() const { return clock; }
   const Points& all() const { return points; }
 
 private:
   Points points;
   Points::iterator cursor = points.end();
-  uint32_t clock = 0;
+  // The first of the points that share the last time (end when there are none): a point at that
+  // time goes in before it.
+  Points::iterator lastRun = points.end();
+  uint64_t clock = 0;
 };

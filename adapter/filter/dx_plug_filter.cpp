@@ -17,9 +17,6 @@ using dshowbase::CAutoLock;
 
 namespace {
 
-constexpr int32_t kMidiEventBytes = 32;
-static_assert(sizeof(VstMidiEvent) == kMidiEventBytes);
-
 void reportFailure(HRESULT* result, HRESULT failure) {
   if (result && SUCCEEDED(*result)) *result = failure;
 }
@@ -60,21 +57,10 @@ DxPlugFilter::DxPlugFilter(const char* objectName, IUnknown* outer, const GUID& 
     rebuildProgramBanks();
   }
 
-  midiEvents.numEvents = 0;
-  midiEventRecords = new (std::nothrow) VstMidiEvent[kMidiEventSlots]();
-  if (midiEventRecords) {
-    for (int32_t i = 0; i < kMidiEventSlots; ++i) midiEvents.events[i] = reinterpret_cast<VstEvent*>(&midiEventRecords[i]);
-  } else {
-    reportFailure(result, E_OUTOFMEMORY);
-  }
-
   if (host && !allocateChannelBuffers()) reportFailure(result, E_OUTOFMEMORY);
 
   bufferCapacity = kInitialBufferFrames;
   transport.transportStopped = true;
-  stopArgument = 0;
-  nrpnMsb = 0;
-  nrpnLsb = 0;
   SetDirty(TRUE);
 }
 
@@ -103,8 +89,6 @@ DxPlugFilter::~DxPlugFilter() {
   }
   delete inputPin;
   inputPin = nullptr;
-  delete[] midiEventRecords;
-  midiEventRecords = nullptr;
 }
 
 void DxPlugFilter::createOutputPins() {
@@ -157,7 +141,7 @@ HRESULT DxPlugFilter::applyFormat(const AM_MEDIA_TYPE& type, Direction direction
   if (host) host->setSampleRateAndBlockSize(1, static_cast<int32_t>(state.streamFormat.nSamplesPerSec), state.blockSize);
   HRESULT result = media_type_checks::checkAccepted(type, stereoOnly());
   if (FAILED(result)) return result;
-  std::memcpy(direction == Direction::input ? &inputFormat : &state.outputFormat, type.pbFormat, sizeof(WAVEFORMATEX));
+  if (direction == Direction::output) std::memcpy(&state.outputFormat, type.pbFormat, sizeof(WAVEFORMATEX));
   return S_OK;
 }
 
@@ -237,9 +221,21 @@ HRESULT STDMETHODCALLTYPE DxPlugFilter::GetPages(CAUUID* pages) {
   return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE DxPlugFilter::LinkPage(PanelPage* page, DxPlugFilter** filterOut) {
+HRESULT STDMETHODCALLTYPE DxPlugFilter::LinkPage(PanelPage* page, IPanelLink** filterOut) {
   linkedPage = page;
   if (filterOut) *filterOut = this;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE DxPlugFilter::GetVstHost(VstHost** hostOut) {
+  if (!hostOut) return E_POINTER;
+  *hostOut = host;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE DxPlugFilter::GetDescriptor(const PlugDescriptor** descriptorOut) {
+  if (!descriptorOut) return E_POINTER;
+  *descriptorOut = state.descriptor;
   return S_OK;
 }
 

@@ -7,6 +7,7 @@
 #include <ocidl.h>
 #include <medparam.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,7 +16,7 @@
 #include "dshowbase/persist_stream.h"
 #include "filter/audio_format_rules.h"
 #include "filter/automation_envelope.h"
-#include "filter/panel_link.h"
+#include "host/panel_link.h"
 #include "filter/synth/synth_input.h"
 #include "filter/ui_callback_setter.h"
 #include "host/vst_host_owner.h"
@@ -26,8 +27,6 @@ class VstHost;
 class InputPin;
 class OutputPin;
 
-// The soft-synth event queue; it comes with the instrument input.
-class EventQueue;
 class NameList;
 class SynthSide;
 
@@ -66,7 +65,9 @@ public:
   HRESULT STDMETHODCALLTYPE GetPages(CAUUID* pages) override;
 
   // IPanelLink
-  HRESULT STDMETHODCALLTYPE LinkPage(PanelPage* page, DxPlugFilter** filterOut) override;
+  HRESULT STDMETHODCALLTYPE LinkPage(PanelPage* page, IPanelLink** filterOut) override;
+  HRESULT STDMETHODCALLTYPE GetVstHost(VstHost** hostOut) override;
+  HRESULT STDMETHODCALLTYPE GetDescriptor(const PlugDescriptor** descriptorOut) override;
 
   // IMediaParams
   HRESULT STDMETHODCALLTYPE AddEnvelope(DWORD index, DWORD count, MP_ENVELOPE_SEGMENT* segments) override;
@@ -109,7 +110,9 @@ public:
   int32_t timeBase() const override { return transport.timeBase; }
   bool transportStopped() const override { return transport.transportStopped; }
   bool takeTransportChanged() override;
-  HostTimeConverter* timeConverter() const override { return state.timeConverter; }
+  bool hostTempoAt(int64_t milliseconds, double* quarterNotes, double* beatsPerMinute) override;
+  // The instrument host's tempo map, or null.
+  HostTimeConverter* timeConverter() const { return state.timeConverter; }
   IMediaParamsUICallback* uiCallback() const override { return state.uiCallback; }
   void repaintProgramBar() override;
   void markDirty() override;
@@ -129,7 +132,6 @@ public:
   // After each block: the stream position moves on by the frames the block ran.
   void advanceStreamPosition(int32_t frames) { advanceBlockPosition(transport, frames); }
 
-  static constexpr int32_t kMidiEventSlots = 512;
   static constexpr int32_t kInitialBufferFrames = 32768;
 
 private:
@@ -167,39 +169,32 @@ private:
     PlugDescriptor* descriptor = nullptr;
   };
 
-  // VstEvents with room for every event record.
-  struct MidiEventBlock {
-    VstInt32 numEvents;
-    VstIntPtr reserved;
-    VstEvent* events[kMidiEventSlots];
-  };
-  static_assert(offsetof(MidiEventBlock, events) == offsetof(VstEvents, events));
-
   dshowbase::CCritSec filterLock;
   InputPin* inputPin = nullptr;
   OutputPin* outputPins[filter_rules::kMaxOutputPins] = {};
-  WAVEFORMATEX inputFormat = {};
   int32_t outputPinCount = 1;
   // Recursive: persistence takes it and asks for the size, which takes it again.
   dshowbase::CCritSec streamLock;
+  // Held while a save or a load walks the programs, and by SetParam, so that a host's direct
+  // change lands in the current program and not in one the walk has selected for a moment. Taken
+  // after streamLock, never before it; SetParam takes it alone and so never waits for a block.
+  dshowbase::CCritSec programLock;
+  // Blocks waiting for streamLock. Critical sections are not fair: a thread that saves over and
+  // over would take the lock back each time before the woken streaming thread runs, so a save
+  // first lets a waiting block in.
+  std::atomic<int32_t> blocksWaiting{0};
+  void letWaitingBlocksIn() const;
   const char* libraryPath;
   const GUID* filterClsid;
   const GUID* pageClsid;
   PanelPage* linkedPage = nullptr;
   VstHost* host = nullptr;
-  EventQueue* eventQueue = nullptr;  // comes with the instrument input
   int32_t samplesSinceStart = 0;
-  MidiEventBlock midiEvents = {};
-  VstMidiEvent* midiEventRecords = nullptr;
   float** channelBuffers = nullptr;
   int32_t channelBufferCount = 0;
   int32_t bufferCapacity = 0;
   int32_t streaming = 0;
   AutomationEnvelope envelope;
-  int32_t stopArgument = 0;
-  int32_t nrpnMsb = 0;
-  int32_t nrpnLsb = 0;
-  int32_t programBank = 0;
   HostFacing state;
 
   // The instrument side and the program banks. The transport position is the host wrapper's

@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kTextBytes = 32;
 constexpr int kParamTextBytes = 128;
+constexpr MP_DATA kMinValue = 0.0f;
+constexpr MP_DATA kMaxValue = 1.0f;
 
 // 32 bytes of ANSI text into a 32-character wide field.
 void widenField(const char* text, WCHAR* field) {
@@ -30,6 +32,15 @@ int widenTerminated(const char* text, int maxChars, WCHAR* to) {
   return written + 1;
 }
 
+// What a host sends is held to the range GetParamInfo announces: the plug-in would keep 1.25 or
+// -0.25 and the next save would store it. A value that is no number stays out of the plug-in,
+// which ignores one that is not finite.
+MP_DATA announcedRange(MP_DATA value) {
+  if (value < kMinValue) return kMinValue;
+  if (value > kMaxValue) return kMaxValue;
+  return value;
+}
+
 }  // namespace
 
 bool DxPlugFilter::validParamIndex(DWORD index) const {
@@ -43,7 +54,7 @@ HRESULT STDMETHODCALLTYPE DxPlugFilter::AddEnvelope(DWORD index, DWORD count, MP
   AutomationEnvelope::Points points;
   try {
     for (DWORD s = 0; s < count; ++s) {
-      points.push_back({static_cast<uint32_t>(static_cast<uint64_t>(segments[s].rtEnd)), index, segments[s].valEnd});
+      points.push_back({static_cast<uint64_t>(segments[s].rtEnd), index, announcedRange(segments[s].valEnd)});
     }
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
@@ -69,7 +80,8 @@ HRESULT STDMETHODCALLTYPE DxPlugFilter::GetParam(DWORD index, MP_DATA* value) {
 
 HRESULT STDMETHODCALLTYPE DxPlugFilter::SetParam(DWORD index, MP_DATA value) {
   if (!validParamIndex(index)) return E_INVALIDARG;
-  host->setParameter(static_cast<int32_t>(index), value);
+  CAutoLock guard(&programLock);
+  host->setParameter(static_cast<int32_t>(index), announcedRange(value));
   return S_OK;
 }
 
@@ -91,8 +103,8 @@ HRESULT STDMETHODCALLTYPE DxPlugFilter::GetParamInfo(DWORD index, MP_PARAMINFO* 
   *info = MP_PARAMINFO{};
   info->mpType = MPT_FLOAT;
   info->mopCaps = MP_CAPS_CURVE_JUMP;
-  info->mpdMinValue = 0.0f;
-  info->mpdMaxValue = 1.0f;
+  info->mpdMinValue = kMinValue;
+  info->mpdMaxValue = kMaxValue;
   info->mpdNeutralValue = host->getParameter(param);
   char text[kTextBytes] = {};
   host->getParameterLabel(param, text);

@@ -37,6 +37,8 @@ public:
   void setParameter(int32_t index, float value) override { host.setParameter(index, value); }
   int32_t getBankChunk(void** data) override { return host.getChunk(false, data); }
   void setBankChunk(int32_t size, void* data) override { host.setChunk(false, size, data); }
+  void beginProgramChanges() override { host.beginSetProgram(); }
+  void endProgramChanges() override { host.endSetProgram(); }
 
 private:
   VstHost& host;
@@ -90,13 +92,21 @@ private:
 }  // namespace
 
 HRESULT DxPlugFilter::WriteToStream(IStream* stream) {
-  CAutoLock guard(&streamLock);
   if (!stream) return E_POINTER;
   if (!host) return E_UNEXPECTED;
   std::vector<uint8_t> bytes;
   try {
-    HostState plugin(*host);
-    bytes = encodeState(collectState(plugin));
+    SavedState bank;
+    {
+      // Only the walk through the programs keeps the blocks out; the bytes are made and written
+      // after it.
+      letWaitingBlocksIn();
+      CAutoLock guard(&streamLock);
+      CAutoLock walking(&programLock);
+      HostState plugin(*host);
+      bank = collectState(plugin);
+    }
+    bytes = encodeState(bank);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
@@ -110,17 +120,31 @@ HRESULT DxPlugFilter::WriteToStream(IStream* stream) {
   return S_OK;
 }
 
+void DxPlugFilter::letWaitingBlocksIn() const {
+  while (blocksWaiting.load(std::memory_order_relaxed) > 0) SwitchToThread();
+}
+
 HRESULT DxPlugFilter::ReadFromStream(IStream* stream) {
-  CAutoLock guard(&streamLock);
   if (!stream) return E_POINTER;
   if (!host) return E_UNEXPECTED;
   StreamSource source(stream);
   HostState plugin(*host);
-  applyingState = true;
-  const StateError error = loadState(source, plugin);
-  applyingState = false;
+  // The stream is read whole before the audio path's lock is taken; only the plug-in's changes
+  // keep the blocks out.
+  SavedState bank;
+  const PluginCounts counts{static_cast<uint32_t>(std::max(plugin.getNumPrograms(), 0)),
+                            static_cast<uint32_t>(std::max(plugin.getNumParams(), 0))};
+  const StateError error = readState(source, counts, bank);
   if (error == StateError::outOfMemory) return E_OUTOFMEMORY;
   if (error != StateError::none) return source.readFailed() ? E_FAIL : VFW_E_INVALID_FILE_FORMAT;
+  {
+    letWaitingBlocksIn();
+    CAutoLock guard(&streamLock);
+    CAutoLock walking(&programLock);
+    applyingState = true;
+    applyState(bank, plugin);
+    applyingState = false;
+  }
   rebuildProgramBanks();
   markDirty();
   return S_OK;

@@ -22,6 +22,18 @@ int32_t DxPlugFilter::runSynthBlock(int32_t frames) {
   return synth->input.processBlock(frames);
 }
 
+bool DxPlugFilter::hostTempoAt(int64_t milliseconds, double* quarterNotes, double* beatsPerMinute) {
+  HostTimeConverter* map = state.timeConverter;
+  if (!map) return false;
+  const int64_t ticks = map->ticksAt(milliseconds);
+  if (quarterNotes) {
+    const int32_t ticksPerQuarter = map->ticksPerQuarterNote();
+    if (ticksPerQuarter != 0) *quarterNotes = static_cast<double>(ticks) / static_cast<double>(ticksPerQuarter);
+  }
+  if (beatsPerMinute) *beatsPerMinute = map->tempoAt(ticks) * 0.01;
+  return true;
+}
+
 VstEvents* DxPlugFilter::synthEvents() { return synth ? synth->input.events().asVstEvents() : nullptr; }
 
 void DxPlugFilter::releaseProgramBanks() {

@@ -52,7 +52,9 @@ HRESULT InputPin::CompleteConnect(IPin* pin) {
 HRESULT STDMETHODCALLTYPE InputPin::Receive(IMediaSample* sample) {
   if (!sample) return S_OK;
   CAutoLock receiveGuard(&receiveLock);
+  owner->blocksWaiting.fetch_add(1, std::memory_order_relaxed);
   CAutoLock streamGuard(&owner->streamLock);
+  owner->blocksWaiting.fetch_sub(1, std::memory_order_relaxed);
   owner->startStreamingIfStopped();
   // Whatever happened downstream, the upstream filter goes on.
   owner->processBlock(sample);

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "filter/dx_plug_filter.h"
+#include "host/panel_link.h"
 #include "host/panel_page.h"
 #include "host/vst_host.h"
 #include "preset_file_name.h"
@@ -56,9 +56,10 @@ void PanelPage::saveBank() { fileCommand(true, "Save settings as...", "fxb", &Vs
 void PanelPage::fileCommand(bool save, const char* dialogTitle, const char* extension,
                             bool (VstHost::*operation)(FILE*)) {
   VstHost* vstHost = host();
-  if (!vstHost || !filter) return;
+  const PlugDescriptor* descriptor = nullptr;
+  if (!vstHost || !filter || FAILED(filter->GetDescriptor(&descriptor)) || !descriptor) return;
   char keyName[256];
-  presetKeyName(filter->descriptor(), keyName, sizeof keyName);
+  presetKeyName(*descriptor, keyName, sizeof keyName);
   char remembered[kRememberedPathBytes + 1] = {};
   readRememberedFolder(keyName, remembered);
 

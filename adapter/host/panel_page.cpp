@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-#include "filter/dx_plug_filter.h"
-#include "filter/panel_link.h"
+#include "host/panel_link.h"
 #include "host/page_geometry.h"
 #include "host/plug_window.h"
 #include "host/program_name_buffer.h"
@@ -39,7 +38,11 @@ PanelPage::PanelPage(const char* objectName, IUnknown* outer, HRESULT*, const GU
   adapter::objectCreated();
 }
 
-VstHost* PanelPage::host() const { return filter ? filter->vstHost() : nullptr; }
+VstHost* PanelPage::host() const {
+  VstHost* vstHost = nullptr;
+  if (filter) filter->GetVstHost(&vstHost);
+  return vstHost;
+}
 
 void PanelPage::repaintBar(bool erase) {
   if (barWindow) InvalidateRect(barWindow, nullptr, erase ? TRUE : FALSE);

@@ -11,7 +11,6 @@
 
 #include "dshowbase/unknown.h"
 
-class DxPlugFilter;
 class VstHost;
 struct IPanelLink;
 
@@ -44,7 +43,7 @@ public:
   virtual void loadBank();
   virtual void saveBank();
 
-  DxPlugFilter* linkedFilter() const { return filter; }
+  IPanelLink* linkedFilter() const { return filter; }
   HWND programBar() const { return barWindow; }
   // Draws the program bar again (after a program change); the filter calls it for its VstHost.
   void repaintBar(bool erase = true);
@@ -63,7 +62,7 @@ private:
 
   HWND barWindow = nullptr;
   const char* title;
-  DxPlugFilter* filter = nullptr;
+  IPanelLink* filter = nullptr;
   IPanelLink* link = nullptr;
   IPropertyPageSite* site = nullptr;
   bool dirty = true;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "filter/dx_plug_filter.h"
 #include "host/page_geometry.h"
 #include "host/panel_page.h"
 #include "host/program_name_buffer.h"

@@ -106,7 +106,20 @@ bool VstHost::loadPlugin(const char* path) {
     return false;
   }
   plugin = effect;
+  keepLibraryMapped();
   return true;
+}
+
+void VstHost::keepLibraryMapped() {
+  // The plug-in's statically linked threading runtime makes a record for each thread that first
+  // runs its once-only initialisation (a handle to that thread and an event) and semaphores for
+  // its static-initialisation guards, and frees them only when the thread ends, which an
+  // unmapped library never hears of: loaded and freed with every filter, it left four handles
+  // and about 20 KB each time. Kept mapped for the process, it is initialised once; every
+  // filter still opens and closes its own effect.
+  HMODULE pinned = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                     reinterpret_cast<LPCSTR>(reinterpret_cast<void*>(entryPoint)), &pinned);
 }
 
 VstHost::LoadOutcome VstHost::runLoadSteps(AEffect*& effect) {

@@ -54,6 +54,9 @@ public:
   virtual bool saveProgramFile(FILE* file);
   virtual bool saveBankFile(FILE* file);
   virtual void getOutputName(int32_t index, char* name);  // up to 128 characters
+  // effBeginSetProgram and effEndSetProgram, around a run of program changes.
+  void beginSetProgram();
+  void endSetProgram();
 
   // The adapter's audioMasterCallback, handed to the plug-in's main.
   static VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
@@ -79,6 +82,8 @@ protected:
   LoadOutcome runLoadSteps(AEffect*& effect);
   LoadOutcome closeAfterFailure(AEffect*& effect);
   void forgetLoadState();
+  // Keeps the loaded plug-in library mapped until the process ends.
+  void keepLibraryMapped();
   void freeProgramNames();
   void refreshCurrentProgramName();
   void refreshProgramNames();
@@ -112,7 +117,10 @@ protected:
   int32_t blockSize = 0;
   int32_t channels = 0;
   VstTimeInfo timeInfo = {};
-  bool settingParameter = false;
+  // The host wrapper whose setParameter runs on this thread, if any: an audioMasterAutomate on
+  // the same thread is the plug-in's answer to the host's own change, while an editor edit on
+  // another thread at that moment is still the user's.
+  static thread_local const VstHost* settingParameter;
   int32_t capturedParameter = -1;
   int32_t captureCountdown = 0;
 };

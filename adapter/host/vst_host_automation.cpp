@@ -25,7 +25,7 @@ void VstHost::idle() {
 }
 
 void VstHost::parameterAutomated(int32_t index, float value) {
-  if (index < 0 || index >= parameterCount || settingParameter || !filter) return;
+  if (index < 0 || index >= parameterCount || settingParameter == this || !filter) return;
   IMediaParamsUICallback* callback = filter->uiCallback();
   if (!callback) return;
   if (capturedParameter >= 0 && capturedParameter != index) {
@@ -42,18 +42,26 @@ void VstHost::parameterAutomated(int32_t index, float value) {
   captureCountdown = kCaptureTicks;
 }
 
-VstTimeInfo* VstHost::getTimeInfo(int32_t) {
+VstTimeInfo* VstHost::getTimeInfo(int32_t requested) {
   if (!filter) return &timeInfo;
   const int32_t playing = filter->transportStopped() ? 0 : kVstTransportPlaying;
-  const int32_t changed = filter->takeTransportChanged() ? kVstTransportChanged : 0;
+  int32_t changed = filter->takeTransportChanged() ? kVstTransportChanged : 0;
   const unsigned sampleRate = filter->streamFormat().nSamplesPerSec;
   timeInfo.sampleRate = sampleRate;
   timeInfo.samplePos =
       static_cast<double>(static_cast<int64_t>(filter->blockPosition()) + static_cast<int64_t>(filter->timeBase()));
   // The stream position in nanoseconds; nothing here reads it.
   timeInfo.nanoSeconds = sampleRate ? timeInfo.samplePos * 1.0e9 / sampleRate : 0.0;
-  // The host's tempo map (soft-synth hosts) comes with the soft-synth input; until then the
-  // stored tempo, 120 at the start, stands.
+  // A soft-synth host's tempo map gives the position in quarter notes and the tempo; without
+  // one the stored tempo, 120 at the start, stands.
+  const double samplesPerMs = sampleRate * 0.001;
+  const auto ms = samplesPerMs > 0.0 ? static_cast<int64_t>(timeInfo.samplePos / samplesPerMs) : 0;
+  double tempo = timeInfo.tempo;
+  if (filter->hostTempoAt(ms, (requested & kVstPpqPosValid) ? &timeInfo.ppqPos : nullptr,
+                          (requested & kVstTempoValid) ? &tempo : nullptr)) {
+    if (tempo != timeInfo.tempo) changed = kVstTransportChanged;
+    timeInfo.tempo = tempo;
+  }
   timeInfo.flags = changed | playing | kVstNanosValid | kVstPpqPosValid | kVstTempoValid;
   timeInfo.timeSigNumerator = 4;
   timeInfo.timeSigDenominator = 4;

@@ -9,7 +9,6 @@
 
 struct PlugDescriptor;
 struct IMediaParamsUICallback;
-struct HostTimeConverter;
 
 class VstHostOwner {
 public:
@@ -22,8 +21,10 @@ public:
   virtual bool transportStopped() const = 0;
   // Reads and clears the transport-changed flag.
   virtual bool takeTransportChanged() = 0;
-  // The host's tempo map (soft-synth hosts only), or null.
-  virtual HostTimeConverter* timeConverter() const = 0;
+  // From a soft-synth host's tempo map, at a stream time in milliseconds: the position in
+  // quarter notes and the tempo in beats per minute, each only when asked for (not null) and
+  // the position only when the map has ticks. False, with nothing written, without a map.
+  virtual bool hostTempoAt(int64_t milliseconds, double* quarterNotes, double* beatsPerMinute) = 0;
   // The DirectX host's media-parameter UI callback, or null.
   virtual IMediaParamsUICallback* uiCallback() const = 0;
   // The linked property page's program bar is drawn again (after a program change).

@@ -15,6 +15,8 @@ constexpr float kRandomTop = 32767.0f;
 
 }  // namespace
 
+thread_local const VstHost* VstHost::settingParameter = nullptr;
+
 int32_t VstHost::getNumPrograms() { return plugin ? programCount : 0; }
 
 void VstHost::setProgram(int32_t index) {
@@ -53,6 +55,14 @@ void VstHost::setProgramName(int32_t index, char* name) {
     filter->markDirty();
     filter->rebuildProgramBanks();
   }
+}
+
+void VstHost::beginSetProgram() {
+  if (plugin && plugin->dispatcher) plugin->dispatcher(plugin, effBeginSetProgram, 0, 0, nullptr, 0.0f);
+}
+
+void VstHost::endSetProgram() {
+  if (plugin && plugin->dispatcher) plugin->dispatcher(plugin, effEndSetProgram, 0, 0, nullptr, 0.0f);
 }
 
 void VstHost::setChunk(bool isProgram, int32_t size, void* data) {
@@ -94,12 +104,13 @@ void VstHost::getParameterLabel(int32_t index, char* text) {
 
 void VstHost::setParameter(int32_t index, float value) {
   // Marks the change as the host's own, so an audioMasterAutomate it causes is not reported back.
-  settingParameter = true;
+  const VstHost* outer = settingParameter;
+  settingParameter = this;
   if (plugin && plugin->setParameter && index >= 0 && index < plugin->numParams) {
     plugin->setParameter(plugin, index, value);
     if (genericEditor) genericEditor->showValue(index, value);
   }
-  settingParameter = false;
+  settingParameter = outer;
   if (filter) filter->markDirty();
 }
 

@@ -6,7 +6,7 @@ namespace adapter {
 
 std::vector<PlugDescriptor> descriptors;
 HMODULE module = nullptr;
-int32_t liveObjectCount = 0;
+volatile LONG liveObjectCount = 0;
 int32_t registering = 0;
 FailurePoint failurePoint = {};
 
@@ -20,10 +20,30 @@ void setFailureStep(const char* text) {
   std::snprintf(failurePoint.stepText, sizeof failurePoint.stepText, "%s", text);
 }
 
-void objectCreated() { ++liveObjectCount; }
+namespace {
+
+// Recursive, as a critical section is: a factory that fails its query is freed under it.
+struct CountSection {
+  CountSection() { InitializeCriticalSection(&section); }
+  ~CountSection() { DeleteCriticalSection(&section); }
+  CRITICAL_SECTION section;
+};
+
+CRITICAL_SECTION& countSection() {
+  static CountSection lock;
+  return lock.section;
+}
+
+}  // namespace
+
+ResourceCountLock::ResourceCountLock() { EnterCriticalSection(&countSection()); }
+ResourceCountLock::~ResourceCountLock() { LeaveCriticalSection(&countSection()); }
+
+void objectCreated() { InterlockedIncrement(&liveObjectCount); }
 
 void objectDestroyed() {
-  if (--liveObjectCount == 0) ReleaseAdapterResources();
+  ResourceCountLock guard;
+  if (InterlockedDecrement(&liveObjectCount) == 0) ReleaseAdapterResources();
 }
 
 }  // namespace adapter

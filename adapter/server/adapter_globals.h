@@ -41,7 +41,8 @@ extern std::vector<PlugDescriptor> descriptors;
 void buildDescriptorList();
 
 extern HMODULE module;
-extern int32_t liveObjectCount;
+// Changed with interlocked operations: filters and pages are made and freed on any thread.
+extern volatile LONG liveObjectCount;
 extern int32_t registering;
 extern FailurePoint failurePoint;
 // Write the failure point's texts, cut to fit.
@@ -52,6 +53,16 @@ void setFailureStep(const char* text);
 // destruction frees the user-interface resources.
 void objectCreated();
 void objectDestroyed();
+
+// Held while the count is tested to load the resources and the first object is made, so that a
+// last object freed on another thread meanwhile cannot free them under the new one.
+class ResourceCountLock {
+public:
+  ResourceCountLock();
+  ~ResourceCountLock();
+  ResourceCountLock(const ResourceCountLock&) = delete;
+  ResourceCountLock& operator=(const ResourceCountLock&) = delete;
+};
 
 // The support contact shown in the adapter's dialogs, in one place.
 extern const char* const supportContact;

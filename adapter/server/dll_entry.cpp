@@ -39,6 +39,7 @@ void registeredClassName(char (&name)[64], REFCLSID clsid) {
 template <typename Factory>
 HRESULT makeFactory(PlugDescriptor& entry, REFIID iid, void** result, const char* checked, const char* succeeded,
                     const char* failed) {
+  adapter::ResourceCountLock guard;
   if (adapter::liveObjectCount == 0) InitAdapterResources();
   Factory* factory = new (std::nothrow) Factory(entry);
   if (!factory) {

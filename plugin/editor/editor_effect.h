@@ -38,6 +38,8 @@ public:
   virtual void reportLatencyToHost() = 0;
 
   virtual ResponseCurves responseCurves() = 0;
+  // Brings the arrays of responseCurves up to date with the last parameter changes.
+  virtual void refreshResponseCurves() = 0;
   virtual MeterRings meterRings() = 0;
   virtual int meterPublishIndex() = 0;  // read with acquire: the entries up to it are complete
   virtual int meterReadIndex() = 0;

@@ -1,5 +1,6 @@
 #include "response_display.h"
 
+#include <utility>
 #include <vector>
 
 #include "editor_palette.h"
@@ -26,8 +27,13 @@ struct KitPen {
 }  // namespace
 
 CResponseDisplay::CResponseDisplay(const CRect& rect, CControlListener* l, CBitmap* background,
-                                   const std::array<const double*, kCurveCount>& curveArrays)
-    : CControl(rect, l, 0, background), curves(curveArrays), width(rect.width()), height(rect.height()) {}
+                                   const std::array<const double*, kCurveCount>& curveArrays,
+                                   std::function<void()> update)
+    : CControl(rect, l, 0, background),
+      curves(curveArrays),
+      beforeDraw(std::move(update)),
+      width(rect.width()),
+      height(rect.height()) {}
 
 void CResponseDisplay::refresh() { setDirty(true); }
 
@@ -40,6 +46,7 @@ void CResponseDisplay::mouse(CDrawContext*, CPoint&, long) {}
 
 void CResponseDisplay::draw(CDrawContext* context) {
   if (!context) return;
+  if (beforeDraw) beforeDraw();
   COffscreenContext surface(getFrame(), kSurfaceWidth, kSurfaceHeight, kBlackCColor);
   surface.setLineStyle(kLineSolid);
   surface.setLineWidth(1);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "kit/view.h"
 
@@ -11,9 +12,10 @@ class CResponseDisplay : public CControl {
   static constexpr int kCurveCount = 8;  // the total curve, then LowCut to HighCut
 
   // curves: kCurveCount arrays owned by the effect, at least the display's width long each,
-  // a linear magnitude per pixel column or 0 and below where there is nothing to draw.
+  // a linear magnitude per pixel column or 0 and below where there is nothing to draw;
+  // beforeDraw, when given, brings them up to date at every draw.
   CResponseDisplay(const CRect& size, CControlListener* listener, CBitmap* background,
-                   const std::array<const double*, kCurveCount>& curves);
+                   const std::array<const double*, kCurveCount>& curves, std::function<void()> beforeDraw = {});
 
   // Marks the display for redraw after the curves have changed.
   virtual void refresh();
@@ -26,6 +28,7 @@ class CResponseDisplay : public CControl {
 
  private:
   std::array<const double*, kCurveCount> curves;
+  std::function<void()> beforeDraw;
   int width;
   int height;
   float scale = 1.0f;

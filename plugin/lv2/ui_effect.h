@@ -39,6 +39,7 @@ public:
   double processingLatencyMs() override { return local.engine().latencyMs(); }
   int processingLatencySamples() override { return local.engine().latencySamples(); }
   void reportLatencyToHost() override {}  // the latency port reports it all the time
+  void refreshResponseCurves() override { local.engine().refreshCurves(); }
   editor::ResponseCurves responseCurves() override;
   editor::MeterRings meterRings() override;
   int meterPublishIndex() override { return publishIndex; }

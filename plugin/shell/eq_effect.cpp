@@ -159,6 +159,8 @@ lindrel::editor::ResponseCurves EqEffect::responseCurves() {
           eq.bandCurves[3], eq.bandCurves[4], eq.bandCurves[5], eq.bandCurves[6]};
 }
 
+void EqEffect::refreshResponseCurves() { equaliser.refreshCurves(); }
+
 lindrel::editor::MeterRings EqEffect::meterRings() {
   return {equaliser.peakHistoryL, equaliser.peakHistoryR, equaliser.clipHistoryL, equaliser.clipHistoryR};
 }
@@ -171,12 +173,26 @@ void EqEffect::setProgram(VstInt32 program) {
   if (!ProgramBank::contains(program)) return;
   curProgram = program;
   const EqProgram record = bank[program];
+  // A program touches every band several times (Output and Range all of them); each is designed
+  // once. Walking the programs, as a host's save does, then costs little.
+  equaliser.beginProgramChange();
   for (int index : lindrel::kProgramApplyOrder) {
     const int slot = programSlotOf(index);
     if (slot >= 0) setParameter(index, record.values[slot]);
   }
+  equaliser.endProgramChange();
   reportLatency();
   editor_link::programChanged(editor);
+}
+
+VstInt32 EqEffect::beginSetProgram() {
+  equaliser.beginProgramChange();
+  return 1;
+}
+
+VstInt32 EqEffect::endSetProgram() {
+  equaliser.endProgramChange();
+  return 1;
 }
 
 void EqEffect::setProgramName(char* name) { bank.rename(curProgram, name); }

@@ -38,6 +38,10 @@ public:
   void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
   void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
   void setProgram(VstInt32 program) override;
+  // A host's bracket around program changes (effBeginSetProgram, effEndSetProgram): the bands
+  // are designed once, at the end.
+  VstInt32 beginSetProgram() override;
+  VstInt32 endSetProgram() override;
   void setProgramName(char* name) override;
   void getProgramName(char* name) override;
   void getParameterLabel(VstInt32 index, char* label) override;
@@ -81,6 +85,7 @@ public:
   int processingLatencySamples() override { return latencySamples(); }
   void reportLatencyToHost() override { reportLatency(); }
   lindrel::editor::ResponseCurves responseCurves() override;
+  void refreshResponseCurves() override;
   lindrel::editor::MeterRings meterRings() override;
   int meterPublishIndex() override { return equaliser.meterPublishIndex.load(std::memory_order_acquire); }
   int meterReadIndex() override { return equaliser.meterReadIndex.load(std::memory_order_relaxed); }

@@ -20,11 +20,13 @@ SavedState collectState(StatePlugin& plugin) {
       const uint8_t* bytes = static_cast<const uint8_t*>(data);
       state.chunk.assign(bytes, bytes + size);
     }
+    plugin.setProgram(current);
   } else {
     int32_t numPrograms = plugin.getNumPrograms();
     int32_t numParams = plugin.getNumParams();
     state.numParams = countOf(numParams);
     state.programs.resize(countOf(numPrograms));
+    plugin.beginProgramChanges();
     for (int32_t p = 0; p < numPrograms; ++p) {
       SavedProgram& program = state.programs[static_cast<size_t>(p)];
       plugin.setProgram(p);
@@ -32,8 +34,9 @@ SavedState collectState(StatePlugin& plugin) {
       program.values.resize(state.numParams);
       for (int32_t i = 0; i < numParams; ++i) program.values[static_cast<size_t>(i)] = plugin.getParameter(i);
     }
+    plugin.setProgram(current);
+    plugin.endProgramChanges();
   }
-  plugin.setProgram(current);
   state.currentProgram = static_cast<uint32_t>(current);
   return state;
 }
@@ -45,6 +48,7 @@ void applyState(const SavedState& state, StatePlugin& plugin) {
     void* data = state.chunk.empty() ? &empty : const_cast<uint8_t*>(state.chunk.data());
     plugin.setBankChunk(static_cast<int32_t>(state.chunk.size()), data);
   } else {
+    plugin.beginProgramChanges();
     for (size_t p = 0; p < state.programs.size(); ++p) {
       const SavedProgram& program = state.programs[p];
       int32_t index = static_cast<int32_t>(p);
@@ -59,6 +63,7 @@ void applyState(const SavedState& state, StatePlugin& plugin) {
   if (state.currentProgram < countOf(plugin.getNumPrograms())) {
     plugin.setProgram(static_cast<int32_t>(state.currentProgram));
   }
+  if (!state.isChunk) plugin.endProgramChanges();
 }
 
 StateError loadState(ByteSource& source, StatePlugin& plugin) {

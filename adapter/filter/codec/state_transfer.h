@@ -22,6 +22,10 @@ public:
   virtual void setParameter(int32_t index, float value) = 0;
   virtual int32_t getBankChunk(void** data) = 0;
   virtual void setBankChunk(int32_t size, void* data) = 0;
+  // Brackets the walk through the programs (effBeginSetProgram and effEndSetProgram for a VST
+  // plug-in), so that a plug-in that designs its sound for each program can wait until the last.
+  virtual void beginProgramChanges() {}
+  virtual void endProgramChanges() {}
 
 protected:
   ~StatePlugin() = default;

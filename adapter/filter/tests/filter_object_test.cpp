@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "filter/dx_plug_filter.h"
 #include "filter_fixture.h"
 #include "host/vst_host.h"
@@ -171,9 +173,17 @@ TEST_F(FilterObject, ClassPagesAndPageLink) {
   EXPECT_EQ(filter->GetPages(nullptr), E_POINTER);
 
   auto* page = reinterpret_cast<PanelPage*>(0x1234);  // opaque to the filter
-  DxPlugFilter* linked = nullptr;
+  IPanelLink* linked = nullptr;
   EXPECT_EQ(filter->LinkPage(page, &linked), S_OK);
-  EXPECT_EQ(linked, filter.get());
+  EXPECT_EQ(linked, static_cast<IPanelLink*>(filter.get()));
+  // What the page works on, through the link alone.
+  VstHost* host = nullptr;
+  EXPECT_EQ(linked->GetVstHost(&host), S_OK);
+  EXPECT_EQ(host, filter->vstHost());
+  const PlugDescriptor* descriptor = nullptr;
+  EXPECT_EQ(linked->GetDescriptor(&descriptor), S_OK);
+  EXPECT_EQ(descriptor, &entry);
+  EXPECT_EQ(linked->GetVstHost(nullptr), E_POINTER);
   EXPECT_EQ(filter->LinkPage(nullptr, nullptr), S_OK);
 }
 
@@ -250,4 +260,45 @@ TEST(FilterSetupData, OneRecordForTheFilterMapper) {
     EXPECT_TRUE(IsEqualGUID(*pin.lpMediaType[0].clsMajorType, MEDIATYPE_Audio));
     EXPECT_TRUE(IsEqualGUID(*pin.lpMediaType[0].clsMinorType, MEDIASUBTYPE_NULL));
   }
+}
+
+namespace {
+
+// Handles of the process, found by probing handle values (Wine does not count them).
+int liveHandles() {
+  int count = 0;
+  for (ULONG_PTR value = 4; value < 0x10000; value += 4) {
+    DWORD flags = 0;
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
+  }
+  return count;
+}
+
+// Committed private memory, found by walking the address space (Wine does not count it either).
+SIZE_T privateBytes() {
+  SIZE_T total = 0;
+  MEMORY_BASIC_INFORMATION region = {};
+  for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;
+       at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) total += region.RegionSize;
+  }
+  return total;
+}
+
+}  // namespace
+
+// A host that makes and frees filters all session long (a scanner, a project opened again and
+// again): neither handles nor memory grow with them.
+TEST_F(FilterObject, AThousandFiltersMadeAndFreedLeaveHandlesAndMemoryFlat) {
+  for (int i = 0; i < 20; ++i) FilterHandle warmUp(entry);
+  const int handles = liveHandles();
+  const SIZE_T bytes = privateBytes();
+  for (int i = 0; i < 1000; ++i) {
+    FilterHandle filter(entry);
+    ASSERT_NE(filter->vstHost()->effect(), nullptr);
+  }
+  EXPECT_LE(liveHandles(), handles) << "handles left behind by 1000 filters";
+  const auto grown = static_cast<long long>(privateBytes()) - static_cast<long long>(bytes);
+  std::printf("1000 filters: %d handles before, %d after; private memory %zu bytes, grew by %lld\n", handles, liveHandles(), static_cast<size_t>(bytes), grown);
+  EXPECT_LT(grown, 1 << 20) << "memory left behind by 1000 filters";
 }

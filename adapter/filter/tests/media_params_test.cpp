@@ -235,9 +235,9 @@ TEST_F(RecordingFilter, EnvelopePointsReachThePluginAtTheStartOfTheirBlock) {
   EXPECT_EQ(applied, (std::vector<Applied>{{1, 2, 0.1f}, {1, 2, 0.2f}, {2, 2, 0.3f}})) << describe(applied);
   EXPECT_EQ(filter->blockPosition(), 4 * 441) << "the transport position counts the frames processed";
 
-  // With time stamps: a point goes in the block whose stop time first exceeds its time. The
-  // 32-bit time of a segment ending past 2^32 comes round to the start; two points at one time
-  // play newest first, so the first one added stays.
+  // With time stamps: a point goes in the block whose stop time first exceeds its time, even
+  // one ending past 2^32 (no block reaches it here); two points at one time play newest first,
+  // so the first one added stays.
   filter->Stop();
   ASSERT_EQ(filter->FlushEnvelope(2, 0, UINT64_MAX >> 1), S_OK);
   MP_ENVELOPE_SEGMENT first[] = {segment(150000, 0.4f), segment((1LL << 32) + 50000, 0.5f)};
@@ -245,8 +245,7 @@ TEST_F(RecordingFilter, EnvelopePointsReachThePluginAtTheStartOfTheirBlock) {
   ASSERT_EQ(filter->AddEnvelope(3, 2, first), S_OK);
   ASSERT_EQ(filter->AddEnvelope(3, 2, second), S_OK);
   applied = play(blocks(4, 441, true, 100000));
-  EXPECT_EQ(applied, (std::vector<Applied>{{0, 3, 0.5f}, {1, 3, 0.6f}, {1, 3, 0.4f}, {2, 3, 0.7f}}))
-      << describe(applied);
+  EXPECT_EQ(applied, (std::vector<Applied>{{1, 3, 0.6f}, {1, 3, 0.4f}, {2, 3, 0.7f}})) << describe(applied);
 
   // Flushing takes one parameter's points within the range, both ends included.
   filter->Stop();
@@ -254,7 +253,40 @@ TEST_F(RecordingFilter, EnvelopePointsReachThePluginAtTheStartOfTheirBlock) {
   ASSERT_EQ(filter->AddEnvelope(4, 1, other), S_OK);
   ASSERT_EQ(filter->FlushEnvelope(3, 150000, 200000), S_OK);
   applied = play(blocks(4, 441, true, 100000));
-  EXPECT_EQ(applied, (std::vector<Applied>{{0, 3, 0.5f}, {1, 4, 0.8f}})) << describe(applied);
+  EXPECT_EQ(applied, (std::vector<Applied>{{1, 4, 0.8f}})) << describe(applied);
+}
+
+// A session past 7 min 9.5 s (2^32 x 100 ns): each point still waits for the block that
+// reaches it, at 10 minutes and at 3 hours of stream time.
+TEST_F(RecordingFilter, StampedPointsHoursIntoTheStreamWaitForTheirTime) {
+  constexpr REFERENCE_TIME kTenMinutes = 6000000000LL;
+  constexpr REFERENCE_TIME kThreeHours = 108000000000LL;
+  MP_ENVELOPE_SEGMENT points[] = {segment(kTenMinutes, 0.25f), segment(kThreeHours, 0.75f)};
+  ASSERT_EQ(filter->AddEnvelope(2, 2, points), S_OK);
+  std::vector<testfilters::SourceSample> samples = blocks(4, 441, true);
+  const REFERENCE_TIME stops[] = {kTenMinutes, kTenMinutes + 1, kThreeHours, kThreeHours + 1};
+  for (size_t b = 0; b < samples.size(); ++b) {
+    samples[b].start = stops[b] - 100000;
+    samples[b].stop = stops[b];
+  }
+  std::vector<Applied> applied = play(std::move(samples));
+  EXPECT_EQ(applied, (std::vector<Applied>{{1, 2, 0.25f}, {3, 2, 0.75f}})) << describe(applied);
+}
+
+// The host is held to the range GetParamInfo announces, directly and through envelopes.
+TEST_F(RecordingFilter, ValuesOutsideTheAnnouncedRangeAreHeldToIt) {
+  library.control()->clear();
+  const float sent[] = {2.0f, -1.0f, 1.0f, 0.0f, 0.5f};
+  const float kept[] = {1.0f, 0.0f, 1.0f, 0.0f, 0.5f};
+  for (float value : sent) EXPECT_EQ(filter->SetParam(7, value), S_OK);
+  std::vector<Applied> direct = appliedOf(library.calls());
+  ASSERT_EQ(direct.size(), std::size(kept));
+  for (size_t i = 0; i < direct.size(); ++i) EXPECT_EQ(direct[i].value, kept[i]) << "value " << sent[i];
+
+  MP_ENVELOPE_SEGMENT points[] = {segment(100000, 2.0f), segment(100001, -1.0f)};
+  ASSERT_EQ(filter->AddEnvelope(7, 2, points), S_OK);
+  std::vector<Applied> applied = play(blocks(2, 441, false));
+  EXPECT_EQ(applied, (std::vector<Applied>{{1, 7, 1.0f}, {1, 7, 0.0f}})) << describe(applied);
 }
 
 TEST_F(RecordingFilter, PluginEditsReachTheHostsCallbackAsCaptures) {
@@ -276,6 +308,25 @@ TEST_F(RecordingFilter, PluginEditsReachTheHostsCallbackAsCaptures) {
   EXPECT_EQ(log.events.size(), 7u);
   ASSERT_EQ(filter->SetUICallback(nullptr), S_OK);
   EXPECT_EQ(log.references.load(), 1);
+}
+
+// A knob moved in the editor while the host sets parameters on its own thread (automation,
+// SetParam): every edit still reaches the host's callback.
+TEST_F(RecordingFilter, EditorEditsDuringHostSetsOnAnotherThreadAreAllReported) {
+  CaptureLog log;
+  ASSERT_EQ(filter->SetUICallback(&log), S_OK);
+  constexpr int kEdits = 20000;
+  std::atomic<bool> done{false};
+  std::thread host([&] {
+    for (int n = 0; !done; ++n) filter->SetParam(2, static_cast<float>(n % 100) * 0.01f);
+  });
+  for (int n = 0; n < kEdits; ++n) library.callHost(audioMasterAutomate, 3, 0, nullptr, 0.5f);
+  done = true;
+  host.join();
+  ASSERT_FALSE(log.events.empty());
+  EXPECT_EQ(log.events.front(), "begin 1:3");
+  EXPECT_EQ(log.events.size(), 1u + kEdits) << "edits lost while the host's sets ran";
+  ASSERT_EQ(filter->SetUICallback(nullptr), S_OK);
 }
 
 TEST(MediaParamsWhileStreaming, DirectSetsFromAnotherThreadWhileAGraphRuns) {

@@ -20,6 +20,7 @@
 
 #include "audio_types.h"
 #include "filter_fixture.h"
+#include "source_to_sink.h"
 #include "host/vst_host.h"
 #include "test_plugin_log.h"
 #include "test_sink_filter.h"
@@ -535,4 +536,81 @@ TEST_F(EqualiserState, SavingAndLoadingWhileAGraphRunsKeepsTheAudioWhole) {
   output->Release();
   source->Release();
   sink->Release();
+}
+
+// A host that sets parameters on one thread while another saves: every change lands in the
+// current program, never in one the save has selected for a moment, in the plug-in and in
+// every saved bank.
+TEST_F(EqualiserState, ParameterChangesDuringSavesLandOnlyInTheCurrentProgram) {
+  FilterHandle filter(entry);
+  VstHost* host = filter->vstHost();
+  fillBank(host, 5);
+  const Bank before = bankOf(host);
+  constexpr int kSets = 20000;
+  constexpr int kSaves = 200;
+  constexpr DWORD kChanged = 21;  // Middle's Freq
+  std::atomic<int> sets{0};
+  std::thread setter([&] {
+    for (int n = 0; n < kSets; ++n) {
+      filter->SetParam(kChanged, static_cast<float>(n % 1000) / 1000.0f);
+      sets = n + 1;
+    }
+  });
+  std::vector<Bytes> saved;
+  for (int n = 0; n < kSaves; ++n) saved.push_back(save(filter));
+  setter.join();
+  const int setsDuringSaves = sets.load();
+  std::printf("%d of %d sets ran while %d saves were made\n", setsDuringSaves, kSets, kSaves);
+
+  Bank after = bankOf(host);
+  EXPECT_EQ(after.current, 5);
+  EXPECT_EQ(after.values[5][kChanged], static_cast<float>((kSets - 1) % 1000) / 1000.0f);
+  after.values[5] = before.values[5];
+  EXPECT_TRUE(after == before) << "a change landed in another program";
+
+  // Each saved bank: every program but the current one as it was before.
+  const size_t programBytes = 64 + 4 * 37;
+  for (const Bytes& bytes : saved) {
+    ASSERT_EQ(bytes.size(), 13620u);
+    for (int p = 0; p < 64; ++p) {
+      if (p == 5) continue;
+      const size_t at = kHeader + 16 + static_cast<size_t>(p) * programBytes + 64;
+      for (int i = 0; i < 37; ++i) {
+        float value = 0.0f;
+        std::memcpy(&value, bytes.data() + at + 4 * static_cast<size_t>(i), 4);
+        ASSERT_EQ(value, before.values[static_cast<size_t>(p)][static_cast<size_t>(i)]) << "program " << p << " parameter " << i;
+      }
+    }
+  }
+}
+
+// A host that saves over and over during playback: the blocks keep coming, none held back
+// for longer than a few milliseconds by a save.
+TEST_F(EqualiserState, AudioKeepsFlowingWhileAThreadSavesInALoop) {
+  FilterHandle filter(entry);
+  std::vector<testfilters::SourceSample> samples(1000);
+  for (auto& sample : samples) sample.data.assign(256 * 8, 0);
+  SourceToSink graph(filter.get(), testfilters::floatStereo(44100), std::move(samples));
+  ASSERT_TRUE(graph.connected);
+  std::atomic<bool> done{false};
+  std::atomic<int> saves{0};
+  std::thread saver([&] {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    // Back to back, as many as the test may spend time on.
+    while (!done && saves < 100) {
+      save(filter);
+      ++saves;
+    }
+    CoUninitialize();
+  });
+  EXPECT_EQ(graph.graph.runToCompletion(120000), EC_COMPLETE);
+  done = true;
+  saver.join();
+  const std::vector<testfilters::ReceivedSample> received = graph.sink->Samples();
+  ASSERT_EQ(received.size(), 1000u);
+  double longest = 0.0;
+  for (size_t s = 1; s < received.size(); ++s) longest = std::max(longest, received[s].arrivalMs - received[s - 1].arrivalMs);
+  std::printf("%d saves; the longest wait between two blocks %.2f ms\n", saves.load(), longest);
+  EXPECT_GE(saves.load(), 5) << "the saves must overlap the playback";
+  EXPECT_LT(longest, 50.0) << "a save held the audio back";
 }

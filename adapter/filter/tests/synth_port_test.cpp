@@ -58,7 +58,8 @@ public:
   LONGLONG STDMETHODCALLTYPE MillisecondsAt(LONGLONG hostTime) override { return hostTime; }
   LONGLONG STDMETHODCALLTYPE TicksAt(LONGLONG milliseconds) override { return milliseconds; }
   LONG STDMETHODCALLTYPE TicksPerQuarterNote() override { return 960; }
-  LONG STDMETHODCALLTYPE TempoAt(LONGLONG) override { return 12000; }
+  LONG STDMETHODCALLTYPE TempoAt(LONGLONG) override { return tempo; }
+  LONG tempo = 12000;
   HRESULT STDMETHODCALLTYPE Convert(HostTimeRecord* record, LONG target) override {
     // Only the call the filter is to make converts; anything else shows as a far-off time.
     if (record->format != 3 || record->reserved != 0 || target != 2) record->value = 1 << 30;
@@ -428,6 +429,18 @@ TEST_F(Instrument, TheRangeChecksAndTheSpareSlots) {
   EXPECT_EQ(port->Unused14(1, 2, 3), S_FALSE);
   EXPECT_EQ(port->Unused15(1), S_FALSE);
   EXPECT_EQ(port->Unused16(1), S_FALSE);
+}
+
+// The instrument's time information comes from the host's tempo map, not the 120 BPM it starts with.
+TEST_F(Instrument, TheTimeInformationFollowsTheHostsTempoMap) {
+  clocks.tempo = 9050;
+  auto time = [&] {
+    return *reinterpret_cast<const VstTimeInfo*>(
+        library.callHost(audioMasterGetTime, 0, kVstPpqPosValid | kVstTempoValid, nullptr, 0.0f));
+  };
+  EXPECT_DOUBLE_EQ(time().tempo, 90.5);
+  clocks.tempo = 15000;
+  EXPECT_DOUBLE_EQ(time().tempo, 150.0);
 }
 
 TEST_F(Instrument, ConnectingToAHostWithoutATimeMapKeepsItsConverter) {

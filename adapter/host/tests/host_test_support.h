@@ -30,7 +30,13 @@ public:
     changed = false;
     return was;
   }
-  HostTimeConverter* timeConverter() const override { return nullptr; }
+  bool hostTempoAt(int64_t milliseconds, double* quarterNotes, double* beatsPerMinute) override {
+    if (!tempoMap) return false;
+    tempoMapTimes.push_back(milliseconds);
+    if (quarterNotes) *quarterNotes = quarterNotesNow;
+    if (beatsPerMinute) *beatsPerMinute = tempoNow;
+    return true;
+  }
   IMediaParamsUICallback* uiCallback() const override { return callback; }
   void repaintProgramBar() override { ++programBarRepaints; }
   void markDirty() override { ++dirtyMarks; }
@@ -45,6 +51,11 @@ public:
   bool stopped = true;
   bool changed = false;
   IMediaParamsUICallback* callback = nullptr;
+  // A tempo map's answers, when tempoMap is set, and the times it was asked for.
+  bool tempoMap = false;
+  double quarterNotesNow = 0.0;
+  double tempoNow = 120.0;
+  std::vector<int64_t> tempoMapTimes;
   int programBarRepaints = 0;
   int dirtyMarks = 0;
   int bankRebuilds = 0;

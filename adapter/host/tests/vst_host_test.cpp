@@ -220,6 +220,38 @@ TEST(VstHostTestPlugins, HostCallbackAnswersWithAHostObject) {
   EXPECT_EQ(time->flags & kVstTransportChanged, 0);
 }
 
+// A soft-synth host's tempo map: the position in quarter notes and the tempo come from it at
+// the stream time in milliseconds, each only when asked for, and a new tempo is reported as a
+// transport change.
+TEST(VstHostTestPlugins, TimeInformationReadsTheHostsTempoMap) {
+  Loaded plug(TEST_PLUGIN_RECORDING);
+  ASSERT_TRUE(plug.load());
+  plug.host.setSampleRateAndBlockSize(1, 44100, 512);
+  plug.owner.tempoMap = true;
+  plug.owner.quarterNotesNow = 4.25;
+  plug.owner.tempoNow = 90.5;
+  plug.owner.position = 44100;
+  plug.owner.base = 44100;  // two seconds in
+  auto time = [&](intptr_t flags) {
+    return *reinterpret_cast<const VstTimeInfo*>(plug.library.callHost(audioMasterGetTime, 0, flags, nullptr, 0.0f));
+  };
+  const VstTimeInfo first = time(kVstPpqPosValid | kVstTempoValid);
+  EXPECT_EQ(plug.owner.tempoMapTimes, std::vector<int64_t>{2000});
+  EXPECT_EQ(first.ppqPos, 4.25);
+  EXPECT_EQ(first.tempo, 90.5);
+  EXPECT_EQ(first.flags & kVstTransportChanged, kVstTransportChanged) << "from 120 to 90.5";
+  EXPECT_EQ(time(kVstTempoValid).flags & kVstTransportChanged, 0) << "the same tempo again";
+  plug.owner.tempoNow = 140.0;
+  plug.owner.quarterNotesNow = 8.0;
+  const VstTimeInfo positionOnly = time(kVstPpqPosValid);
+  EXPECT_EQ(positionOnly.tempo, 90.5);
+  EXPECT_EQ(positionOnly.ppqPos, 8.0);
+  const VstTimeInfo faster = time(kVstTempoValid);
+  EXPECT_EQ(faster.tempo, 140.0);
+  EXPECT_EQ(faster.flags & kVstTransportChanged, kVstTransportChanged);
+  EXPECT_EQ(plug.library.callHost(audioMasterTempoAt, 0, 0, nullptr, 0.0f), 1400000);
+}
+
 TEST(VstHostTestPlugins, SetUpSendsRateThriceAndBlockSizeTwiceAroundResume) {
   Loaded plug(TEST_PLUGIN_RECORDING);
   ASSERT_TRUE(plug.load());

@@ -11,8 +11,11 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <thread>
+#include <vector>
 
-#include "filter/panel_link.h"
+#include "host/panel_link.h"
+#include "host/ui_resources.h"
 #include "server/adapter_globals.h"
 
 // Allocations through the non-throwing new fail while this is set, as they would with no
@@ -140,6 +143,30 @@ TEST_F(ClassFactories, FirstFactoryLoadsTheResourcesAndTheLastObjectFreesThem) {
   page->Release();
 }
 
+// Scanners make and free objects on several threads: the count must come back to 0 exactly,
+// and the page's resources must be there whenever one of its objects lives.
+TEST_F(ClassFactories, ObjectsMadeOnManyThreadsKeepTheCountAndTheResources) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 3000;
+  std::atomic<int> missing{0};
+  auto churn = [&] {
+    for (int i = 0; i < kRounds; ++i) {
+      IClassFactory* pages = nullptr;
+      if (DllGetClassObject(entry().pageClsid, IID_IClassFactory, reinterpret_cast<void**>(&pages)) != S_OK) {
+        ++missing;
+        continue;
+      }
+      if (!ui::shared.font) ++missing;
+      pages->Release();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) threads.emplace_back(churn);
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(missing, 0);
+  EXPECT_EQ(adapter::liveObjectCount, 0);
+}
+
 TEST_F(ClassFactories, LockServerKeepsTheFactoryAlive) {
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
   IClassFactory* pages = factory(entry().pageClsid);
@@ -227,10 +254,18 @@ struct RecordingLink : IPanelLink {
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++references); }
   ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--references); }
-  HRESULT STDMETHODCALLTYPE LinkPage(PanelPage* page, DxPlugFilter** filterOut) override {
+  HRESULT STDMETHODCALLTYPE LinkPage(PanelPage* page, IPanelLink** filterOut) override {
     ++calls;
     linked = page;
-    if (filterOut) *filterOut = page ? reinterpret_cast<DxPlugFilter*>(this) : nullptr;
+    if (filterOut) *filterOut = page ? this : nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetVstHost(VstHost** host) override {
+    *host = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDescriptor(const PlugDescriptor** descriptor) override {
+    *descriptor = nullptr;
     return S_OK;
   }
 };

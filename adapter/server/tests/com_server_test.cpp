@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dialog_texts.h"
-#include "filter/panel_link.h"
+#include "host/panel_link.h"
 #include "filter/ui_callback_setter.h"
 #include "realwindow/dialog_watcher.h"
 #include "server_test_support.h"

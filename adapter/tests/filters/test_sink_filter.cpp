@@ -37,6 +37,11 @@ ReceivedSample copyOf(IMediaSample* sample) {
   copy.discontinuity = sample->IsDiscontinuity() == S_OK;
   copy.syncPoint = sample->IsSyncPoint() == S_OK;
   copy.preroll = sample->IsPreroll() == S_OK;
+  LARGE_INTEGER now = {};
+  LARGE_INTEGER frequency = {};
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  copy.arrivalMs = frequency.QuadPart ? 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart) : 0.0;
   return copy;
 }
 

@@ -35,6 +35,7 @@ struct ReceivedSample {
   bool syncPoint = false;
   bool preroll = false;
   bool whileFlushing = false;    // refused with S_FALSE: the pin was flushing
+  double arrivalMs = 0.0;        // when it arrived, on the performance counter, in milliseconds
 };
 
 struct ReceivedSegment {

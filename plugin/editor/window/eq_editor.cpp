@@ -128,7 +128,9 @@ void EqEditor::forgetControls() {
 }
 
 void EqEditor::createGlobalControls() {
-  responseDisplay = new CResponseDisplay(kitRect(layout::kDisplay), this, background, edited->responseCurves());
+  lindrel::editor::EditorEffect* curvesOwner = edited;
+  responseDisplay = new CResponseDisplay(kitRect(layout::kDisplay), this, background, edited->responseCurves(),
+                                         [curvesOwner] { curvesOwner->refreshResponseCurves(); });
   responseDisplay->refresh();
   responseDisplay->setScale(static_cast<float>(edited->parameterValue(lindrel::kScale)));
   frame->addView(responseDisplay);

@@ -100,6 +100,7 @@ int main() {
     std::printf("  RMS in %.2f dBFS, out L %.2f / R %.2f dBFS; peak out %.3f; latency %d samples (%.3f ms)\n",
                 db(rms(inL, settle)), db(rms(outL, settle)), db(rms(outR, settle)), peak(outL, settle),
                 eq.latencySamples(), eq.latencyMs());
+    eq.refreshCurves();
     std::printf("  response:");
     for (int hz : {30, 100, 400, 1000, 2000, 5000, 10000, 16000}) {
       const int i = static_cast<int>(std::lround((std::log10(double(hz)) - 1.0) / 0.010317863451125158));

@@ -40,6 +40,8 @@ void BandSet::zeroCurves() {
   for (auto& curve : bandCurves)
     for (double& v : curve) v = 0.0;
   for (double& v : totalCurve) v = 0.0;
+  for (bool& due : bandCurveDue_) due = false;
+  totalCurveDue_ = false;
 }
 
 void BandSet::update(int band, const BandSettings& s, const BandContext& c) {
@@ -67,7 +69,7 @@ void BandSet::updateCut(int band, const BandSettings& s, const BandContext& c, d
     sec[i].setQ(q2);
     sec[i].setFrequency(s.freq * stage2Ratio);
   }
-  computeBandCurve(band, s, c);
+  markBandCurve(band, s, c);
 }
 
 void BandSet::updateGainBand(int band, const BandSettings& s, const BandContext& c) {
@@ -78,18 +80,39 @@ void BandSet::updateGainBand(int band, const BandSettings& s, const BandContext&
     sec[i].setQ(s.q);
     sec[i].setGain(s.gain * c.rangeFactor);
   }
-  computeBandCurve(band, s, c);
+  markBandCurve(band, s, c);
 }
 
-void BandSet::computeBandCurve(int band, const BandSettings& s, const BandContext& c) {
+void BandSet::markBandCurve(int band, const BandSettings& s, const BandContext& c) {
   bandOn_[band] = s.on;
+  curveInputs_[band] = {s.on, s.type, c};
+  bandCurveDue_[band] = true;
+  updateTotalCurve(c);
+}
+
+void BandSet::refreshCurves() {
+  for (int b = 0; b < kBandCount; ++b) {
+    if (!bandCurveDue_[b]) continue;
+    bandCurveDue_[b] = false;
+    computeBandCurve(b);
+  }
+  if (totalCurveDue_) {
+    totalCurveDue_ = false;
+    computeTotalCurve();
+  }
+}
+
+void BandSet::computeBandCurve(int band) {
+  const BandContext& c = curveInputs_[band].context;
+  const bool on = curveInputs_[band].on;
   double* curve = bandCurves[band];
   const int count = curvePointCount(c.processingRate, c.oversampling);
   for (int i = count; i < kCurvePoints; ++i) curve[i] = -1.0;
   const double limit = kCurvePi / (1.0 + (c.oversampling ? 1.0 : 0.0));
   const FilterSection& first = sections_[firstSectionOfBand(band)];
   const bool cut = band == kLowCut || band == kHighCut;
-  const FilterSection* second = cut && s.type == 1 ? &sections_[firstSectionOfBand(band) + 2] : nullptr;
+  const bool twoStages = cut && curveInputs_[band].type == 1;
+  const FilterSection* second = twoStages ? &sections_[firstSectionOfBand(band) + 2] : nullptr;
   for (int i = 0; i < count; ++i) {
     const double w = kCurveTwoPi * curveFrequency(i) / c.processingRate;
     if (w > limit) {
@@ -100,12 +123,17 @@ void BandSet::computeBandCurve(int band, const BandSettings& s, const BandContex
     if (second) m *= second->magnitudeAt(w);
     curve[i] = m;
   }
-  if (!s.on)
+  if (!on)
     for (int i = 0; i < count; ++i) curve[i] = -1.0;
-  updateTotalCurve(c);
 }
 
 void BandSet::updateTotalCurve(const BandContext& c) {
+  totalContext_ = c;
+  totalCurveDue_ = true;
+}
+
+void BandSet::computeTotalCurve() {
+  const BandContext& c = totalContext_;
   const double g = std::pow(2.0, c.outputDb / 6.0);
   const int count = curvePointCount(c.processingRate, c.oversampling);
   for (int i = 0; i < count; ++i) {

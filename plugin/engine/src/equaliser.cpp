@@ -162,8 +162,20 @@ BandContext Equaliser::bandContext() const {
 }
 
 void Equaliser::updateBand(int band) {
+  if (deferDepth_ > 0) {
+    dueBands_ |= 1u << band;
+    return;
+  }
   bands_.update(band, bandSettings(band), bandContext());
   publishBand(band);
+}
+
+void Equaliser::endProgramChange() {
+  if (deferDepth_ == 0 || --deferDepth_ > 0) return;
+  const std::uint32_t due = dueBands_;
+  dueBands_ = 0;
+  for (int b = 0; b < kBandCount; ++b)
+    if (due & (1u << b)) updateBand(b);
 }
 
 void Equaliser::updateAllBands() {
@@ -284,8 +296,12 @@ void Equaliser::restartPeakHold(int blocks) {
 
 void Equaliser::suspend() {
   restartPeakHold(100);
-  for (int i = 0; i < kSectionCount; ++i) bands_.section(i).redesign();
-  for (int b = 0; b < kBandCount; ++b) publishBand(b);
+  if (deferDepth_ > 0) {
+    dueBands_ = (1u << kBandCount) - 1;
+  } else {
+    for (int i = 0; i < kSectionCount; ++i) bands_.section(i).redesign();
+    for (int b = 0; b < kBandCount; ++b) publishBand(b);
+  }
   request(kStageClear | kClearAllSections | kMeterClear | kStartAtDesign);
 }
 

@@ -26,6 +26,7 @@ TEST(BandCurves, PointCountsFollowTheHostRate) {
     Rig rig(c.rate);
     rig.set(kFat, c.fat);
     rig.restart();
+    rig.eq.refreshCurves();
     EXPECT_EQ(valuedPoints(rig.eq.totalCurve), c.count) << c.rate << " fat " << c.fat;
     for (int i = c.count; i < kCurvePoints; ++i) ASSERT_EQ(rig.eq.totalCurve[i], -1.0);
   }
@@ -44,6 +45,7 @@ TEST(BandCurves, CurvesAreSectionMagnitudesAndTheTotalTheirProduct) {
   rig.set(kMiddleSwitch, 1.0);
   rig.set(kMiddleGain, 0.8);
   rig.set(kHighShelfSwitch, 0.0);
+  rig.eq.refreshCurves();
   const int count = curvePointCount(44100, false);
   for (int i = 0; i < count; ++i) {
     const double w = 6.283 * curveFrequency(i) / 44100;  // the curves' rounded 2 pi, as designed
@@ -63,13 +65,16 @@ TEST(BandCurves, RangeScalesOnlyTheGainBands) {
   rig.set(kMiddleGain, 0.0);
   rig.set(kLowCutFreq, 0.4);
   rig.set(kRange, 0.5);  // m = 0
+  rig.eq.refreshCurves();
   for (int b = kLowShelf; b <= kHighShelf; ++b)
     for (int i = 0; i < 324; ++i) ASSERT_NEAR(rig.eq.bandCurves[b][i], 1.0, 1e-12) << b << " " << i;
   EXPECT_LT(rig.eq.bandCurves[kLowCut][0], 0.5);
 
   rig.set(kRange, 1.0 / 6.0);  // m = -1 mirrors
+  rig.eq.refreshCurves();
   const double mirrored = rig.eq.bandCurves[kLowShelf][0];
   rig.set(kRange, 0.8333333);
+  rig.eq.refreshCurves();
   EXPECT_NEAR(std::log(mirrored), -std::log(rig.eq.bandCurves[kLowShelf][0]), 1e-5);
 }
 
@@ -83,6 +88,37 @@ TEST(BandCurves, CutFrequencyLimitFollowsTheProcessingRate) {
   rig.restart();
   EXPECT_NEAR(rig.eq.section(kHighCutSections).frequency(), 30000, 1e-6);
   EXPECT_EQ(rig.eq.section(kHighCutSections).rate(), 88200);
+}
+
+}  // namespace
+}  // namespace lindrel
+
+namespace lindrel {
+namespace {
+
+// Changes only mark the curves due: many changes and one refresh give the curves that a refresh
+// after each change gives.
+TEST(BandCurves, OneRefreshAfterManyChangesEqualsARefreshAfterEach) {
+  Rig eager;
+  Rig lazy;
+  const struct { int index; double value; } changes[] = {
+      {kLowCutSwitch, 1.0}, {kLowCutType, 1.0}, {kLowCutFreq, 0.3}, {kMiddleSwitch, 1.0}, {kMiddleGain, 0.9},
+      {kRange, 0.7},        {kOutput, 0.6},     {kHighCutSwitch, 1.0}, {kHighCutType, 0.0}, {kMiddleSwitch, 0.0},
+      {kFat, 1.0}};
+  for (const auto& c : changes) {
+    eager.set(c.index, c.value);
+    lazy.set(c.index, c.value);
+    if (c.index == kFat) {
+      eager.restart();
+      lazy.restart();
+    }
+    eager.eq.refreshCurves();
+  }
+  lazy.eq.refreshCurves();
+  for (int i = 0; i < kCurvePoints; ++i) {
+    ASSERT_EQ(lazy.eq.totalCurve[i], eager.eq.totalCurve[i]) << i;
+    for (int b = 0; b < kBandCount; ++b) ASSERT_EQ(lazy.eq.bandCurves[b][i], eager.eq.bandCurves[b][i]) << b << " " << i;
+  }
 }
 
 }  // namespace

@@ -101,3 +101,34 @@ TEST_F(EffectWiring, AttachedEditorHearsOfEveryChange) {
 }
 
 }  // namespace
+
+// A program change designs each band once, at the end, and a host's bracket around a whole walk
+// through the programs (a save) designs only the program left current: the sections must end as
+// the values set one by one, each designed at once, leave them.
+TEST_F(EffectWiring, ProgramChangesDesignTheBandsAsTheirValuesOneByOneWould) {
+  auto sameSections = [](lindrel::Equaliser& a, lindrel::Equaliser& b) {
+    for (int s = 0; s < lindrel::kSectionCount; ++s) {
+      const lindrel::FilterSection& x = a.section(s);
+      const lindrel::FilterSection& y = b.section(s);
+      const double xs[] = {x.rate(), x.frequency(), x.q(), x.gain(), x.step(), x.target().b0, x.target().b1,
+                           x.target().b2, x.target().a1, x.target().a2};
+      const double ys[] = {y.rate(), y.frequency(), y.q(), y.gain(), y.step(), y.target().b0, y.target().b1,
+                           y.target().b2, y.target().a1, y.target().a2};
+      for (size_t k = 0; k < std::size(xs); ++k) {
+        if (xs[k] != ys[k]) return testing::AssertionFailure() << "section " << s << " field " << k;
+      }
+    }
+    return testing::AssertionSuccess();
+  };
+  EqEffect oneByOne(answer);
+  for (VstInt32 program : {3, 0, 17, 3, 50, 8}) {
+    effect->setProgram(program);
+    for (int index : lindrel::kProgramApplyOrder) oneByOne.setParameter(index, effect->getParameter(index));
+    EXPECT_TRUE(sameSections(effect->getEqualiser(), oneByOne.getEqualiser())) << "program " << program;
+  }
+  effect->dispatcher(effBeginSetProgram, 0, 0, nullptr, 0.0f);
+  for (VstInt32 program = 0; program < EqEffect::kNumPrograms; ++program) effect->setProgram(program);
+  effect->setProgram(8);
+  effect->dispatcher(effEndSetProgram, 0, 0, nullptr, 0.0f);
+  EXPECT_TRUE(sameSections(effect->getEqualiser(), oneByOne.getEqualiser())) << "after a bracketed walk";
+}

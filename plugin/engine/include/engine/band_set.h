@@ -52,11 +52,16 @@ class BandSet {
   void updateHighMid(const BandSettings& s, const BandContext& c) { updateGainBand(kHighMid, s, c); }
   void updateHighShelf(const BandSettings& s, const BandContext& c) { updateGainBand(kHighShelf, s, c); }
   void updateHighCut(const BandSettings& s, const BandContext& c) { updateCut(kHighCut, s, c, 1.4); }
-  // The update of band b; it ends with updateTotalCurve.
+  // The update of band b; its curve and the total curve are due again.
   void update(int band, const BandSettings& s, const BandContext& c);
-  // Output gain times the product of the switched-on bands' curves.
+  // Output gain times the product of the switched-on bands' curves; due again.
   void updateTotalCurve(const BandContext& c);
   bool bandOn(int band) const { return bandOn_[band]; }
+
+  // The curves are only drawn: an update marks them due, and they are computed here, when the
+  // editor draws, from the sections' last designs. A program change or a save that walks the
+  // programs then designs no curve at all.
+  void refreshCurves();
 
   void zeroCurves();
 
@@ -70,10 +75,24 @@ class BandSet {
  private:
   void updateCut(int band, const BandSettings& s, const BandContext& c, double stage2Ratio);
   void updateGainBand(int band, const BandSettings& s, const BandContext& c);
-  void computeBandCurve(int band, const BandSettings& s, const BandContext& c);
+  void markBandCurve(int band, const BandSettings& s, const BandContext& c);
+  void computeBandCurve(int band);
+  void computeTotalCurve();
+
+  // What the due curves are computed from: each band's switch and type and the context of its
+  // last update, and the context of the total's.
+  struct CurveInputs {
+    bool on = false;
+    int type = 0;
+    BandContext context = {};
+  };
 
   FilterSection sections_[kSectionCount];
   bool bandOn_[kBandCount] = {};
+  CurveInputs curveInputs_[kBandCount];
+  BandContext totalContext_ = {};
+  bool bandCurveDue_[kBandCount] = {};
+  bool totalCurveDue_ = false;
 };
 
 }  // namespace lindrel

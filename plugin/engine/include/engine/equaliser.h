@@ -59,6 +59,13 @@ class Equaliser {
   // host.reapplyParameter and reports the initial delay.
   void resume();
 
+  // Whole programs are applied between these two (they nest): the band updates their values ask
+  // for wait, suspend's redesign included, and each band is designed once, at the outermost end,
+  // from the last values and rate. The designs are those the updates one by one would have ended
+  // with; the values themselves are stored at once.
+  void beginProgramChange() { ++deferDepth_; }
+  void endProgramChange();
+
   // --- Processing (audio thread) ---
   void processReplacing(const float* const* inputs, float* const* outputs, int frames);
   void process(const float* const* inputs, float* const* outputs, int frames);  // adds to outputs
@@ -76,8 +83,10 @@ class Equaliser {
   int lookaheadLength() const { return lookahead_.load(std::memory_order_relaxed); }
   double scaleFactor() const { return lindrel::scaleFactor(value(kScale)); }
 
+  // Current after refreshCurves, which the editor calls before it draws them.
   const double (&bandCurves)[kBandCount][kCurvePoints];
   const double (&totalCurve)[kCurvePoints];
+  void refreshCurves() { bands_.refreshCurves(); }
 
   // Meter rings: written by the audio thread alone (at the end of every block, and zeroed at the start
   // of the first block after suspend), read by the editor up to meterPublishIndex.
@@ -185,6 +194,8 @@ class Equaliser {
   std::atomic<unsigned> planVersion_{0};
   unsigned plannedVersion_ = ~0u;  // of the plan the chain holds
   bool plannedSecond_ = false;
+  int deferDepth_ = 0;
+  std::uint32_t dueBands_ = 0;  // bit b: band b waits for its update
   bool chainLoaded_ = false;               // false once anything but the chain has changed audio_
   // Set by suspend and resume: the next block that filters starts every glide at its target.
   bool startAtDesign_ = false;
