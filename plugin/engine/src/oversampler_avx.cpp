@@ -54,8 +54,13 @@ void oversampleAvx(const double* lines, int first, const double* evenTaps, doubl
       _mm256_storeu_pd(sub + 4 * f + 4, _mm256_permute2f128_pd(sums[k], b, 0x31));
     }
   }
+  oversampleFusedPairs(lines, i, evenTaps, centre, count, sub);
+}
+
+void oversampleFusedPairs(const double* lines, int first, const double* evenTaps, double centre, int count,
+                          double* sub) {
   const __m128d c1 = _mm_set1_pd(centre);
-  for (; i < count; ++i) {
+  for (int i = first; i < count; ++i) {
     auto at = [lines, i](int offset) { return alignedFrames<OneFrame>(lines, i, offset); };
     __m128d sum;
     oversampleRegisters<OneFrame, 1>(at, evenTaps, &sum);
@@ -70,6 +75,7 @@ void oversampleAvx(const double* lines, int first, const double* evenTaps, doubl
 
 namespace lindrel {
 void oversampleAvx(const double*, int, const double*, double, int, double*) {}
+void oversampleFusedPairs(const double*, int, const double*, double, int, double*) {}
 }  // namespace lindrel
 
 #endif

@@ -36,6 +36,7 @@ class FilterSection {
   void redesign() { design(); }
 
   void clearState() { state_.clearHistory(); }
+  // One sample with every multiply-add fused (emulated where the processor lacks FMA): the reference.
   double processSample(double x);
   // |H(e^jw)| of the target coefficients, w in radians per sample.
   double magnitudeAt(double w) const;
@@ -63,16 +64,23 @@ class FilterSection {
   SectionState state_;
 };
 
-// The arithmetic of one sample, shared by processSample and every block kernel so all paths give the
-// same bits. V is double, a two-lane pair or a wider register; mulAdd and negMulAdd are one fused
-// operation each (a * b + c and c - a * b, rounded once). Always inlined: kernels built for other
-// instruction sets include these too, and no out-of-line copy may stand in for another file's.
+// The arithmetic of one sample, shared by processSample and every block kernel so all paths of one
+// kind of processor give the same bits. V is double, a two-lane pair or a wider register; mulAdd and
+// negMulAdd (a * b + c and c - a * b) are one fused operation each where the kernels are built for
+// FMA, and a multiply and an add on x86 without it (sample_pair.h). processSample always fuses: it is
+// the definition the other arithmetic is held to. Always inlined: kernels built for other instruction
+// sets include these too, and no out-of-line copy may stand in for another file's.
 #define LINDREL_SECTION_INLINE [[gnu::always_inline]] inline
 
 #if defined(__FMA__)
 LINDREL_SECTION_INLINE double mulAdd(double a, double b, double c) { return std::fma(a, b, c); }
+constexpr bool kMulAddFuses = true;
+#elif defined(__SSE2__)
+LINDREL_SECTION_INLINE double mulAdd(double a, double b, double c) { return a * b + c; }
+constexpr bool kMulAddFuses = false;
 #else
 LINDREL_SECTION_INLINE double mulAdd(double a, double b, double c) { return fusedMultiplyAdd(a, b, c); }
+constexpr bool kMulAddFuses = true;
 #endif
 LINDREL_SECTION_INLINE double negMulAdd(double a, double b, double c) { return mulAdd(-a, b, c); }
 
