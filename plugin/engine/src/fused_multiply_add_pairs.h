@@ -1,7 +1,7 @@
 #pragma once
 // The fused multiply-add emulation on both channels at once, for processors without the FMA
-// instructions: the same steps as the scalar one (engine/fused_multiply_add.h) without branches, with
-// a factor used for many products split once. Compile without contraction, or the exact steps stop
+// instructions (the glide's only): the same steps as the scalar one (engine/fused_multiply_add.h)
+// without branches, with a factor used for many products split once. Compile without contraction, or the exact steps stop
 // being exact.
 
 #include "engine/fused_multiply_add.h"
@@ -18,6 +18,11 @@ LINDREL_PAIR_INLINE SplitFactor splitFactor(double a) {
   constexpr double kSplit = 134217729.0;
   const double t = kSplit * a, high = t - (t - a);
   return {Pair::both(a), Pair::both(high), Pair::both(a - high)};
+}
+
+LINDREL_PAIR_INLINE SplitFactor splitFactor(Pair a) {
+  const Pair t = Pair::both(134217729.0) * a, high = t - (t - a);
+  return {a, high, a - high};
 }
 
 #if defined(__SSE2__)
@@ -62,6 +67,15 @@ LINDREL_PAIR_INLINE Pair fusedMultiplyAdd(const SplitFactor& a, Pair b, Pair c) 
   return {fusedMultiplyAdd(a.whole.l, b.l, c.l), fusedMultiplyAdd(a.whole.r, b.r, c.r)};
 }
 
+#endif
+
+// The glide of a section's coefficients, rounded once (see glideCoefficient in engine/filter_section.h).
+#if defined(__FMA__)
+LINDREL_PAIR_INLINE Pair glideCoefficient(Pair smoothed, Pair keep, Pair bias) { return mulAdd(smoothed, keep, bias); }
+#else
+LINDREL_PAIR_INLINE Pair glideCoefficient(Pair smoothed, Pair keep, Pair bias) {
+  return fusedMultiplyAdd(splitFactor(keep), smoothed, bias);
+}
 #endif
 
 }  // namespace lindrel

@@ -2,7 +2,8 @@
 // A cascade of filter sections run over a stream of samples. V = double runs one channel; V = Pair runs
 // left and right together. Every path does, per section and sample, the arithmetic of
 // FilterSection::processSample: with FMA exactly, so all of them give the same bits; the baseline
-// build on x86 multiplies and adds without fusing (processors without FMA), within rounding of it.
+// build on x86 multiplies and adds without fusing in the difference equation (processors without FMA),
+// within rounding of it, and glides the same bits.
 //
 // The kernels are built twice: here for the baseline processor and in section_chain_fused.cpp with
 // AVX and FMA. Each build puts its functions in its own namespace (LINDREL_CHAIN_KERNELS), so no
@@ -18,6 +19,7 @@
 #include <utility>
 
 #include "engine/filter_section.h"
+#include "fused_multiply_add_pairs.h"
 #include "sample_pair.h"
 
 namespace lindrel {

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <string>
 #include <vector>
 
@@ -19,13 +18,12 @@
 #include "engine_fixture.h"
 #include "factory_programs.h"
 #include "program_bank.h"
+#include "response_points.h"
 #include "ring_oversampler.h"
 
 namespace {
 
 using namespace lindrel;
-
-constexpr double kPi = 3.141592653589793;
 
 using SeparateOversampler = test::RingOversampler<test::SeparateMultiplyAdd, test::TapSums::One>;
 
@@ -201,18 +199,10 @@ TEST_P(EveryProgramWithFat, ResponsesAgreeWithTheSeparateArithmetic) {
       ya[static_cast<size_t>(i)] = y[0];
       yb[static_cast<size_t>(i)] = z[0];
     }
-    for (int point = 0; point < 352; point += 11) {
-      const double f = std::pow(10.0, 1.0 + point * 0.010317863451125158);
-      if (f >= 0.45 * rate) break;
-      const std::complex<double> turn = std::polar(1.0, -2.0 * kPi * f / rate);
-      std::complex<double> ha = 0.0, hb = 0.0, w = 1.0;
-      for (int i = 0; i < kLength; ++i, w *= turn) {
-        ha += ya[static_cast<size_t>(i)] * w;
-        hb += yb[static_cast<size_t>(i)] * w;
-      }
-      const double dbA = 20.0 * std::log10(std::abs(ha)), dbB = 20.0 * std::log10(std::abs(hb));
-      EXPECT_NEAR(dbA, dbB, 1e-6) << "program " << p << " at " << rate << " Hz, " << f << " Hz";
-    }
+    test::forEachResponsePoint(rate, [&](double f) {
+      EXPECT_NEAR(test::magnitudeDb(ya, f, rate), test::magnitudeDb(yb, f, rate), 1e-6)
+          << "program " << p << " at " << rate << " Hz, " << f << " Hz";
+    });
   }
 }
 

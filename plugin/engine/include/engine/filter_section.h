@@ -96,6 +96,17 @@ template <class V>
 LINDREL_SECTION_INLINE V glideCoefficient(V smoothed, V keep, V bias) {
   return mulAdd(smoothed, keep, bias);
 }
+// The glide fuses on every path, emulated without FMA (also for pairs, fused_multiply_add_pairs.h):
+// where it comes to rest lies up to some thousand steps of the coefficient from the target (its
+// rounding over the step), which would move the lowest frequencies' response at high rates by 1e-5 dB
+// if processors without FMA rounded it their own way. It costs only while a band glides.
+LINDREL_SECTION_INLINE double glideCoefficient(double smoothed, double keep, double bias) {
+#if defined(__FMA__)
+  return std::fma(smoothed, keep, bias);
+#else
+  return fusedMultiplyAdd(smoothed, keep, bias);
+#endif
+}
 
 // The history holds the plain inputs and outputs. The offset o of this sample (the one before had -o,
 // the one before that +o) enters the input once and every stored output once; with c = b0 b1 b2 a1 a2
