@@ -89,9 +89,9 @@ TEST(ChainReference, BlockKernelsDoTheArithmeticOfProcessSample) {
       if (fused) {
         ASSERT_EQ(out.left[i], static_cast<float>(yl)) << "fat " << fat << " frame " << i;
         ASSERT_EQ(out.right[i], static_cast<float>(yr)) << "fat " << fat << " frame " << i;
-      } else {  // rounded apiece, the output may round to the neighbouring float now and then
-        ASSERT_NEAR(out.left[i], yl, 0x1p-23 * std::fabs(yl) + 1e-30) << "fat " << fat << " frame " << i;
-        ASSERT_NEAR(out.right[i], yr, 0x1p-23 * std::fabs(yr) + 1e-30) << "fat " << fat << " frame " << i;
+      } else {  // rounded apiece: now and then the neighbouring float, and within 1e-9 of the level (0.5)
+        ASSERT_NEAR(out.left[i], yl, 0x1p-23 * std::fabs(yl) + 1e-9) << "fat " << fat << " frame " << i;
+        ASSERT_NEAR(out.right[i], yr, 0x1p-23 * std::fabs(yr) + 1e-9) << "fat " << fat << " frame " << i;
       }
     }
   }

@@ -88,6 +88,7 @@ TEST(Chain, OneAndTwoLaneCascadesDoTheArithmeticOfProcessSample) {
         prepareRest(pairs[k]);
         prepareRest(lefts[k]);
         prepareRest(rights[k]);
+        if (!fused) continue;  // built for AVX and FMA
         prepareRestFused(fusedPairs[k]);
         prepareRestFused(fusedLefts[k]);
         prepareRestFused(fusedRights[k]);
