@@ -85,7 +85,8 @@ int runBench(const std::vector<std::string>& arguments) {
                                                         {"vs-program"},
                                                         {"vs-set", true, true},
                                                         {"vs-mono", false},
-                                                        {"seconds"}});
+                                                        {"seconds"},
+                                                        {"cpu"}});
   if (!commandLine.positionals.empty()) throw UsageError("bench takes no file arguments");
   const long rounds = parseInteger(commandLine.value("seconds").value_or("20"), "--seconds", 1, 3600);
 
@@ -95,8 +96,17 @@ int runBench(const std::vector<std::string>& arguments) {
     settings.program = busyProgram(path);
   }
   const bool busyDefault = settings.program.has_value() && !commandLine.has("program");
+  const auto cpu = commandLine.value("cpu");
+  if (cpu && *cpu != "generic" && *cpu != "sse2" && *cpu != "avx2" && *cpu != "widest")
+    throw UsageError("--cpu takes generic, sse2, avx2 or widest");
   std::vector<std::unique_ptr<BenchSubject>> subjects;
   subjects.push_back(makeSubject(path, settings, commandLine.has("mono")));
+  if (cpu) {
+    for (auto& instance : subjects[0]->instances)
+      if (!forceArithmeticPath(*instance, *cpu))
+        throw ToolError("--cpu needs our equaliser: " + path + " does not choose its arithmetic path");
+  }
+  const auto arithmetic = arithmeticPath(*subjects[0]->instances[0]);
   if (const auto other = commandLine.value("vs")) {
     subjects.push_back(makeSubject(*other, settingsFromCommandLine(commandLine, "vs-"), commandLine.has("vs-mono")));
   } else if (commandLine.has("vs-set") || commandLine.has("vs-program") || commandLine.has("vs-mono")) {
@@ -147,6 +157,8 @@ int runBench(const std::vector<std::string>& arguments) {
                 subject.label.c_str(), ns, best, 1e9 / (ns * kRate));
     if (!subject.settings.empty()) std::printf("       with %s\n", subject.settings.c_str());
     if (i == 0 && busyDefault) std::printf("       (the first factory program with all seven bands on; --program picks another)\n");
+    if (i == 0 && arithmetic)
+      std::printf("       arithmetic path %s%s\n", arithmetic->c_str(), cpu ? (" (--cpu " + *cpu + ")").c_str() : "");
   }
   if (medians.size() == 2) {
     std::printf("ratio B/A: %.2f (%.2f) in time per stereo frame\n", medians[1] / medians[0], bests[1] / bests[0]);

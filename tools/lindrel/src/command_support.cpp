@@ -102,8 +102,11 @@ constexpr CommandUsage kUsages[] = {
     {"bench",
      "  bench    [--plugin PATH] [--program N|NAME] [--set PARAMETER=VALUE]... [--mono]\n"
      "           [--vs PATH [--vs-program N|NAME] [--vs-set PARAMETER=VALUE]... [--vs-mono]] [--seconds S]\n"
+     "           [--cpu generic|sse2|avx2|widest]\n"
      "           times processReplacing at block 512 and 44100 Hz; our equaliser runs its first factory\n"
-     "           program with all seven bands on unless --program or --set says otherwise\n"},
+     "           program with all seven bands on unless --program or --set says otherwise, on the\n"
+     "           arithmetic path this processor takes (info names it) unless --cpu forces another:\n"
+     "           sse2 that of processors without FMA, generic two lanes with FMA, avx2, or the widest\n"},
     {"validate",
      "  validate [--plugin PATH] [--seed N] [--only CHECK] [--timeout S] [--in-process]\n"
      "           runs the validation suite; exits non-zero on any failure\n"},

@@ -93,7 +93,7 @@ class Equaliser {
   // Counts the suspends and resumes; the editor restarts its held peaks when it changes.
   std::uint32_t meterRestarts() const { return meterRestarts_.load(std::memory_order_acquire); }
 
-  // --- For tests and measurements ---
+  // --- For tests, measurements and support ---
   // false runs every chain one channel at a time even where both channels could share vectors.
   void setVectorPath(bool enabled) {
     vectorPath_.store(enabled, std::memory_order_relaxed);
@@ -108,6 +108,7 @@ class Equaliser {
     vectors_.store(vectors, std::memory_order_relaxed);
     replan();
   }
+  Vectors vectors() const { return vectors_.load(std::memory_order_relaxed); }
   // What a choice runs on this processor: "sse2", "generic", "avx2" or "avx512".
   static const char* pathName(Vectors vectors);
   const FilterSection& section(int i) const { return bands_.section(i); }
