@@ -219,6 +219,7 @@ int main(int argc, char** argv) {
   }
   if (cpuHasAvx512() && cpuHasFma())
     std::printf("nine-section cascade at rest, AVX-512F:            %.2f\n", timeChain(fullStepsAvx512, true, repetitions));
+  std::printf("nine-section cascade gliding, SSE2, no FMA:        %.2f\n", timeChain(nullptr, false, repetitions, true));
   if (cpuHasAvx2() && cpuHasFma()) {
     std::printf("nine-section cascade gliding, two lanes with FMA:  %.2f\n", timeChain(nullptr, true, repetitions, true));
     std::printf("nine-section cascade gliding, AVX2 with FMA:       %.2f\n",
