@@ -18,8 +18,7 @@
 #include "engine/oversampler.h"
 #include "engine/parameters.h"
 #include "engine_fixture.h"
-#include "factory_programs.h"
-#include "program_bank.h"
+#include "program_runs.h"
 #include "response_points.h"
 #include "ring_oversampler.h"
 #include "section_chain.h"
@@ -31,8 +30,6 @@ using namespace lindrel;
 struct Fused {
   double operator()(double h, double x, double s) const { return fusedMultiplyAdd(h, x, s); }
 };
-
-bool on(const Equaliser& eq, int index) { return eq.getParameterValue(index) != 0.0; }
 
 AudioSection audioCopy(const FilterSection& f) {
   const Coefficients& t = f.target();
@@ -50,14 +47,7 @@ struct TwoArithmetics {
   Oversampler plain;
   test::RingOversampler<Fused, test::TapSums::EvenAndOdd> ring{plain.kernel()};
 
-  explicit TwoArithmetics(const Equaliser& eq) : fat(on(eq, kFat)) {
-    for (int b = kLowShelf; b <= kHighShelf; ++b)
-      if (on(eq, bandSwitchIndex(b))) order.push_back(firstSectionOfBand(b));
-    for (int b : {kLowCut, kHighCut}) {
-      if (!on(eq, bandSwitchIndex(b))) continue;
-      if (on(eq, b == kLowCut ? kLowCutType : kHighCutType)) order.push_back(firstSectionOfBand(b) + 2);
-      order.push_back(firstSectionOfBand(b));
-    }
+  explicit TwoArithmetics(const Equaliser& eq) : order(test::chainOrder(eq)), fat(test::switchedOn(eq, kFat)) {
     for (size_t j = 0; j < order.size(); ++j) {
       left.push_back(eq.section(order[j]));
       right.push_back(eq.section(order[j] + 1));
@@ -142,11 +132,7 @@ std::vector<double> interleaved(const test::Stereo& s, size_t from, size_t n) {
   return frames;
 }
 
-class EveryProgramWithoutFma : public ::testing::TestWithParam<double> {
- protected:
-  EveryProgramWithoutFma() { fillFactoryProgramBank(bank.data()); }
-  ProgramBank bank;
-};
+using EveryProgramWithoutFma = test::EveryProgramAtRate;
 
 // Noise from each program's start (every band gliding in), a gain, a frequency and the output
 // automated partway, in blocks of 256.
@@ -212,8 +198,6 @@ TEST_P(EveryProgramWithoutFma, FactoryResponsesWithin1e6Db) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, EveryProgramWithoutFma, ::testing::Values(44100.0, 48000.0, 96000.0, 192000.0),
-                         [](const ::testing::TestParamInfo<double>& rate) {
-                           return "Hz" + std::to_string(static_cast<int>(rate.param));
-                         });
+                         test::rateName);
 
 }  // namespace

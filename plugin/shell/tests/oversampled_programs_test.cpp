@@ -16,8 +16,7 @@
 #include "engine/oversampler.h"
 #include "engine/parameters.h"
 #include "engine_fixture.h"
-#include "factory_programs.h"
-#include "program_bank.h"
+#include "program_runs.h"
 #include "response_points.h"
 #include "ring_oversampler.h"
 
@@ -26,8 +25,6 @@ namespace {
 using namespace lindrel;
 
 using SeparateOversampler = test::RingOversampler<test::SeparateMultiplyAdd, test::TapSums::One>;
-
-bool on(const Equaliser& eq, int index) { return eq.getParameterValue(index) != 0.0; }
 
 // One channel pair of the chain as the program switches it, then the gain and the stage.
 struct ProgramModel {
@@ -40,20 +37,13 @@ struct ProgramModel {
   OutputStage stage;
   double e = 1e-18;
 
-  explicit ProgramModel(const Equaliser& eq) {
-    for (int b = kLowShelf; b <= kHighShelf; ++b)
-      if (on(eq, bandSwitchIndex(b))) order.push_back(firstSectionOfBand(b));
-    for (int b : {kLowCut, kHighCut}) {
-      if (!on(eq, bandSwitchIndex(b))) continue;
-      if (on(eq, b == kLowCut ? kLowCutType : kHighCutType)) order.push_back(firstSectionOfBand(b) + 2);
-      order.push_back(firstSectionOfBand(b));
-    }
+  explicit ProgramModel(const Equaliser& eq) : order(test::chainOrder(eq)) {
     for (int s : order) {
       left.push_back(eq.section(s));
       right.push_back(eq.section(s + 1));
     }
-    leftOn = on(eq, kLeft);
-    rightOn = on(eq, kRight);
+    leftOn = test::switchedOn(eq, kLeft);
+    rightOn = test::switchedOn(eq, kRight);
     mode = static_cast<int>(eq.getParameterValue(kLimSat));
     follow(eq);
     stage.alignForResume(lookaheadFor(eq.hostRate()));
@@ -139,11 +129,7 @@ void applyProgram(test::Rig& rig, const EqProgram& record) {
   rig.restart();
 }
 
-class EveryProgramWithFat : public ::testing::TestWithParam<double> {
- protected:
-  EveryProgramWithFat() { fillFactoryProgramBank(bank.data()); }
-  ProgramBank bank;
-};
+using EveryProgramWithFat = test::EveryProgramAtRate;
 
 // Noise through each program from its start (every band gliding in), with automation of a gain, a
 // frequency and the output partway: the outputs within 1e-9 of the signal's RMS level.
@@ -206,9 +192,6 @@ TEST_P(EveryProgramWithFat, ResponsesAgreeWithTheSeparateArithmetic) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, EveryProgramWithFat, ::testing::Values(44100.0, 48000.0, 96000.0),
-                         [](const ::testing::TestParamInfo<double>& rate) {
-                           return "Hz" + std::to_string(static_cast<int>(rate.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Rates, EveryProgramWithFat, ::testing::Values(44100.0, 48000.0, 96000.0), test::rateName);
 
 }  // namespace
