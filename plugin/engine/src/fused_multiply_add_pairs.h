@@ -27,8 +27,9 @@ LINDREL_PAIR_INLINE SplitFactor splitFactor(Pair a) {
 
 #if defined(__SSE2__)
 
-// fusedMultiplyAdd on both lanes, step for step, without branches.
-LINDREL_PAIR_INLINE Pair fusedMultiplyAdd(const SplitFactor& a, Pair b, Pair c) {
+// fusedMultiplyAdd on both lanes, step for step, without branches, for finite operands whose result
+// is not an exact zero (the glide's: coefficients and their biases).
+LINDREL_PAIR_INLINE Pair finiteFusedMultiplyAdd(const SplitFactor& a, Pair b, Pair c) {
   const __m128d kSplit = _mm_set1_pd(134217729.0);
   const __m128d zero = _mm_setzero_pd();
   const __m128d tb = _mm_mul_pd(kSplit, b.v);
@@ -53,7 +54,14 @@ LINDREL_PAIR_INLINE Pair fusedMultiplyAdd(const SplitFactor& a, Pair b, Pair c) 
   const __m128i towardZero = _mm_srli_epi64(_mm_xor_si128(bits, _mm_castpd_si128(e)), 63);
   const __m128i step = _mm_sub_epi64(one, _mm_slli_epi64(towardZero, 1));  // +1 away from zero, -1 toward it
   const __m128d v = _mm_castsi128_pd(_mm_add_epi64(bits, _mm_and_si128(step, _mm_and_si128(even, inexact))));
-  const __m128d z = _mm_add_pd(th, v);
+  return {_mm_add_pd(th, v)};
+}
+
+// fusedMultiplyAdd on both lanes, step for step, without branches.
+LINDREL_PAIR_INLINE Pair fusedMultiplyAdd(const SplitFactor& a, Pair b, Pair c) {
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d z = finiteFusedMultiplyAdd(a, b, c).v;
+  const __m128d uh = _mm_mul_pd(a.whole.v, b.v);
   const __m128d plain = _mm_add_pd(uh, c.v);
   // The plain sum where the result is an exact zero or an operand is not finite (see above).
   const __m128d finite = _mm_and_pd(_mm_cmpeq_pd(_mm_sub_pd(uh, uh), zero), _mm_cmpeq_pd(_mm_sub_pd(c.v, c.v), zero));
@@ -66,6 +74,7 @@ LINDREL_PAIR_INLINE Pair fusedMultiplyAdd(const SplitFactor& a, Pair b, Pair c) 
 LINDREL_PAIR_INLINE Pair fusedMultiplyAdd(const SplitFactor& a, Pair b, Pair c) {
   return {fusedMultiplyAdd(a.whole.l, b.l, c.l), fusedMultiplyAdd(a.whole.r, b.r, c.r)};
 }
+LINDREL_PAIR_INLINE Pair finiteFusedMultiplyAdd(const SplitFactor& a, Pair b, Pair c) { return fusedMultiplyAdd(a, b, c); }
 
 #endif
 
@@ -74,7 +83,7 @@ LINDREL_PAIR_INLINE Pair fusedMultiplyAdd(const SplitFactor& a, Pair b, Pair c) 
 LINDREL_PAIR_INLINE Pair glideCoefficient(Pair smoothed, Pair keep, Pair bias) { return mulAdd(smoothed, keep, bias); }
 #else
 LINDREL_PAIR_INLINE Pair glideCoefficient(Pair smoothed, Pair keep, Pair bias) {
-  return fusedMultiplyAdd(splitFactor(keep), smoothed, bias);
+  return finiteFusedMultiplyAdd(splitFactor(keep), smoothed, bias);
 }
 #endif
 
