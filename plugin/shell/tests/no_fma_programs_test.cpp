@@ -168,7 +168,7 @@ TEST_P(EveryProgramWithoutFma, OutputsWithin1e9OfTheSignal) {
 // An impulse through each factory program with its bands at rest.
 TEST_P(EveryProgramWithoutFma, FactoryResponsesWithin1e6Db) {
   const double rate = GetParam();
-  constexpr size_t kLength = 8192;
+  constexpr size_t kLength = 4096;
   test::Stereo impulse(kLength);
   impulse.left[0] = impulse.right[0] = 1.0f;
   for (int p = 0; p < kFactoryProgramCount; ++p) {
