@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The engine's choice of arithmetic on real processor models, emulated by qemu-user (which emulates
 # CPUID and XGETBV, and refuses the instructions a model lacks): Nehalem (SSE4.2, no AVX), SandyBridge
-# (AVX, no FMA) and Haswell (AVX2 and FMA). Under each, the engine's exactness tests, then a short
-# render through the Linux plug-in compared with the native one: Haswell bit for bit, the two without
-# FMA within one float step a sample (their own arithmetic, within 1e-9 of the signal, which the bound
-# test holds in double). First checks that the Nehalem model really refuses an AVX instruction.
+# (AVX, no FMA) and Haswell (AVX2 and FMA). Under each, the path the plug-in says it takes (lindrel
+# info), the engine's exactness tests, then a short render through the Linux plug-in compared with the
+# native one: Haswell bit for bit, the two without FMA within one float step a sample (their own
+# arithmetic, within 1e-9 of the signal, which the bound test holds in double). First checks that the
+# Nehalem model really refuses an AVX instruction.
 #   qemu_cpus.sh LINUX_BUILD        prints "qemu: N passed, N failed" last
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -38,7 +39,12 @@ step sandybridge-runs-avx qemu SandyBridge "$out/avx"
 filter='Chain.*:Oversampler.*:Equaliser.VectorPath*:Engine/WideVectors.MatchTwoLanesBitForBit*'
 export CROSS_BUILD_FRAMES=4096
 "$render" render "$plugin" "$out/native.raw" || exit 1
+lindrel=$build/tools/lindrel/lindrel
+declare -A path=([Nehalem]=sse2 [SandyBridge]=sse2 [Haswell]=avx2)
 for model in Nehalem SandyBridge Haswell; do
+  # The path the plug-in says it takes on this model.
+  takes() { qemu "$model" "$lindrel" info --plugin "$plugin" | grep -q "^arithmetic   ${path[$model]} on this processor"; }
+  step "$model-takes-${path[$model]}" takes
   step "$model-exactness" qemu "$model" "$tests" --gtest_filter="$filter"
   bound=1
   [ "$model" = Haswell ] && bound=0

@@ -1,8 +1,8 @@
 #pragma once
 // The fused multiply-add emulation on both channels at once, for processors without the FMA
-// instructions (the glide's only): the same steps as the scalar one (engine/fused_multiply_add.h)
-// without branches, with a factor used for many products split once. Compile without contraction, or the exact steps stop
-// being exact.
+// instructions (where only the glide fuses): the same steps as the scalar one
+// (engine/fused_multiply_add.h) without branches, with a factor used for many products split once.
+// Compile without contraction, or the exact steps stop being exact.
 
 #include "engine/fused_multiply_add.h"
 #include "sample_pair.h"
