@@ -212,30 +212,31 @@ TEST(Equaliser, SwitchingToVintLimStartsWithSilence) {
 
 // On the processor's own path and on that of processors without FMA.
 TEST(Equaliser, VectorPathMatchesScalarPathBitForBit) {
-  for (Vectors vectors : {Vectors::Widest, Vectors::Sse2})
-  for (double fat : {0.0, 1.0}) {
-    for (double mode : {0.0, 0.125, 0.25, 0.5}) {
-      Rig vector, scalar;
-      scalar.eq.setVectorPath(false);
-      for (Rig* r : {&vector, &scalar}) {
-        r->eq.setVectors(vectors);
-        allBandsOn(*r);
-        r->set(kLimSat, mode);
-        r->set(kFat, fat);
-        r->restart();
+  for (Vectors vectors : {Vectors::Widest, Vectors::Sse2}) {
+    for (double fat : {0.0, 1.0}) {
+      for (double mode : {0.0, 0.125, 0.25, 0.5}) {
+        Rig vector, scalar;
+        scalar.eq.setVectorPath(false);
+        for (Rig* r : {&vector, &scalar}) {
+          r->eq.setVectors(vectors);
+          allBandsOn(*r);
+          r->set(kLimSat, mode);
+          r->set(kFat, fat);
+          r->restart();
+        }
+        const Stereo in = test::noise(6000, 0.7);
+        Stereo a = test::run(vector.eq, in, 333), b = test::run(scalar.eq, in, 333);
+        EXPECT_TRUE(sameBits(a.left, b.left) && sameBits(a.right, b.right))
+            << nameOf(vectors) << " fat " << fat << " mode " << mode;
+        for (Rig* r : {&vector, &scalar}) {  // a glide in the middle of the stream
+          r->set(kMiddleFreq, 0.2);
+          r->set(kHighCutType, 0.0);
+        }
+        a = test::run(vector.eq, in, 128);
+        b = test::run(scalar.eq, in, 128);
+        EXPECT_TRUE(sameBits(a.left, b.left) && sameBits(a.right, b.right))
+            << nameOf(vectors) << " fat " << fat << " mode " << mode;
       }
-      const Stereo in = test::noise(6000, 0.7);
-      Stereo a = test::run(vector.eq, in, 333), b = test::run(scalar.eq, in, 333);
-      EXPECT_TRUE(sameBits(a.left, b.left) && sameBits(a.right, b.right))
-          << nameOf(vectors) << " fat " << fat << " mode " << mode;
-      for (Rig* r : {&vector, &scalar}) {  // a glide in the middle of the stream
-        r->set(kMiddleFreq, 0.2);
-        r->set(kHighCutType, 0.0);
-      }
-      a = test::run(vector.eq, in, 128);
-      b = test::run(scalar.eq, in, 128);
-      EXPECT_TRUE(sameBits(a.left, b.left) && sameBits(a.right, b.right))
-          << nameOf(vectors) << " fat " << fat << " mode " << mode;
     }
   }
 }
