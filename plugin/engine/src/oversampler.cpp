@@ -83,12 +83,13 @@ constexpr int kPlainSums = 2;
 }  // namespace
 
 // Two lanes of plain multiplies and adds (each rounded), the sums in the kernels' order: the path of
-// processors without FMA. (Builds without SSE2 have no such processor to serve: there mulAdd fuses.)
+// processors without FMA; with AVX, two frames per register first, the same bits. (Builds without SSE2
+// have no such processor to serve: there mulAdd fuses.)
 void Oversampler::runTwoLanes(const double* line, int frames, double* sub) const {
   Pair taps[64];
   for (int n = 0; n < 64; ++n) taps[n] = Pair::both(evenTaps_[n]);
   const Pair centre = Pair::both(kernel_[127]);
-  int i = 0;
+  int i = cpuHasAvx() ? oversampleAvxPlain(line, evenTaps_, kernel_[127], frames, sub) : 0;
   for (; i + kPlainSums <= frames; i += kPlainSums) plainFrames<kPlainSums>(line, taps, centre, i, sub);
   for (; i < frames; ++i) plainFrames<1>(line, taps, centre, i, sub);
 }
