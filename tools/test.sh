@@ -88,6 +88,16 @@ if [ -f build/win32/tools/dxrender/dxrender.exe ] && [ -f build/win64/tools/pack
     failed=$((failed + 1)); status=1
   fi
 fi
+echo "== the engine on emulated processors: Nehalem, SandyBridge, Haswell"
+if [ -x build/linux/plugin/engine/engine_tests ] && [ -x build/linux/plugin/shell/cross_build_render ]; then
+  bash tools/qemu_cpus.sh build/linux | tee build/qemu-cpus.log
+  line=$(grep -E '^qemu: [0-9]+ passed, [0-9]+ failed' build/qemu-cpus.log | tail -n 1)
+  good=$(sed -nE 's/^qemu: ([0-9]+) passed.*/\1/p' <<<"$line")
+  bad=$(sed -nE 's/.* ([0-9]+) failed$/\1/p' <<<"$line")
+  passed=$((passed + ${good:-0})); failed=$((failed + ${bad:-1})); [ "${bad:-1}" -eq 0 ] || status=1
+else
+  failed=$((failed + 1)); status=1
+fi
 echo "== the same audio from every build"
 if bash tools/compare_builds.sh build/linux build/win32 build/win64 ${arm_build:+"$arm_build"}; then
   passed=$((passed + 1))

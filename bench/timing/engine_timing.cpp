@@ -1,6 +1,6 @@
 // A small timing host for builds without Google Benchmark (the Windows DLL's engine under Wine): the
-// engine with all seven bands on at 44100 Hz, block 512, oversampling off and on, on SSE2, on AVX2
-// and on the widest vectors here, and with every band off; the nine-section stereo cascade alone at
+// engine with all seven bands on at 44100 Hz, block 512, oversampling off and on, on SSE2 without FMA,
+// on two lanes with FMA, on AVX2 and on the widest vectors here, and with every band off; the nine-section stereo cascade alone at
 // each vector width this processor has, at rest and gliding; and the oversampler alone at each width.
 // Output hashes show whether two builds give the same bits. Fastest of several repetitions, in nanoseconds per stereo frame. Run by hand; the same source
 // builds natively for the side-by-side.
@@ -62,7 +62,7 @@ double fastestNsPerFrame(int repetitions, int blocks, Body body) {
 }
 
 // The engine of the figures, all seven bands on, settled on noise; `check` receives a hash of the
-// output of a fixed run (the same bits in every build and at every vector width).
+// output of a fixed run (the same bits in every build and at every fused width; SSE2 without FMA its own).
 double timeEngine(bool fat, Equaliser::Vectors vectors, int repetitions, std::uint64_t* check = nullptr,
                   bool bands = true) {
   TimingHost host;
@@ -114,22 +114,31 @@ double timeChain(FullSteps wide, bool fused, int repetitions, bool gliding = fal
   for (int k = 0; k < 9; ++k) {
     const FilterType type = k % 2 ? FilterType::Peak : FilterType::LowShelf;
     FilterSection f(44100.0, type, 60.0 * (k + 1) * (k + 1), 0.7 + 0.2 * k, 3.0);
-    for (int i = 0; i < 40000; ++i) f.processSample(0.0);  // at rest
     const Coefficients& t = f.target();
     const AudioSection a{{t.b0, t.b1, t.b2, t.a1, t.a2}, f.step(), f.state()};
     loadLane(sections[k], a, a);
-    prepareRest(sections[k]);
   }
-  auto glideAgain = [&] {
+  auto settle = [&] {
     for (LaneSection<Pair>& l : sections) {
-      for (int c = 0; c < 5; ++c) l.smoothed[c] = l.target[c] * Pair::both(1.01);
       if (fused) prepareRestFused(l);
       else prepareRest(l);
     }
   };
+  auto glideAgain = [&] {
+    for (LaneSection<Pair>& l : sections)
+      for (int c = 0; c < 5; ++c) l.smoothed[c] = l.target[c] * Pair::both(1.01);
+    settle();
+  };
   std::vector<float> in = noise(3);
   std::vector<double> pairs(2 * kBlock);
   Pair last[9];
+  settle();
+  for (int b = 0; b < 100; ++b) {  // at rest: the glide runs its course in each build's own arithmetic
+    std::fill(pairs.begin(), pairs.end(), 0.0);
+    if (fused) runChainFused(sections, 9, pairs.data(), kBlock, 0, last, nullptr);
+    else runChain(sections, 9, pairs.data(), kBlock, 0, last);
+    settle();
+  }
   return fastestNsPerFrame(repetitions, 2000, [&](int b) {
     const size_t at = static_cast<size_t>(b % (kSpan / kBlock)) * kBlock;
     for (int i = 0; i < 2 * kBlock; ++i) pairs[static_cast<size_t>(i)] = in[(at + static_cast<size_t>(i)) % kSpan];
@@ -146,7 +155,7 @@ double timeOversampler(Oversampler::Width width, int repetitions) {
   std::vector<float> in = noise(4);
   std::vector<double> frames(2 * Oversampler::kMaxFrames), sub(4 * Oversampler::kMaxFrames);
   for (size_t i = 0; i < frames.size(); ++i) frames[i] = in[i];
-  const int chunks = width == Oversampler::Width::TwoLanes ? 40 : 2000;
+  const int chunks = 2000;
   return fastestNsPerFrame(repetitions, chunks, [&](int) {
     o.run(frames.data(), Oversampler::kMaxFrames, sub.data());
   }) * kBlock / Oversampler::kMaxFrames;
@@ -176,8 +185,13 @@ int main(int argc, char** argv) {
   for (bool fat : {false, true}) {
     std::uint64_t check = 0;
     const double ns = timeEngine(fat, Vectors::Sse2, repetitions, &check);
-    std::printf("engine, all seven bands, FAT %s, SSE2:           %.2f (output hash %016llx)\n", fat ? "on " : "off", ns,
+    std::printf("engine, all seven bands, FAT %s, SSE2, no FMA:   %.2f (output hash %016llx)\n", fat ? "on " : "off", ns,
                 static_cast<unsigned long long>(check));
+    if (cpuHasFma()) {
+      const double two = timeEngine(fat, Vectors::Generic, repetitions, &check);
+      std::printf("engine, all seven bands, FAT %s, two-lane FMA:   %.2f (output hash %016llx)\n", fat ? "on " : "off",
+                  two, static_cast<unsigned long long>(check));
+    }
     if (cpuHasAvx2() && cpuHasFma()) {
       // AVX2 is what processors without AVX-512 at full clock run.
       for (Vectors v : {Vectors::Avx2, Vectors::Widest}) {
@@ -190,18 +204,22 @@ int main(int argc, char** argv) {
   if (cpuHasAvx2() && cpuHasFma())
     std::printf("engine, every band off, FAT off, widest vectors: %.2f\n",
                 timeEngine(false, Vectors::Widest, repetitions, nullptr, false));
-  std::printf("oversampler alone, reference (no FMA): %.2f\n", timeOversampler(Oversampler::Width::TwoLanes, repetitions));
+  std::printf("oversampler alone, SSE2, no FMA:       %.2f\n", timeOversampler(Oversampler::Width::TwoLanes, repetitions));
+  if (cpuHasFma())
+    std::printf("oversampler alone, two lanes with FMA: %.2f\n",
+                timeOversampler(Oversampler::Width::TwoFusedLanes, repetitions));
   if (cpuHasAvx() && cpuHasFma())
     std::printf("oversampler alone, AVX and FMA:       %.2f\n", timeOversampler(Oversampler::Width::FourLanes, repetitions));
   if (cpuHasAvx512())
     std::printf("oversampler alone, AVX-512F and FMA:  %.2f\n", timeOversampler(Oversampler::Width::EightLanes, repetitions));
-  std::printf("nine-section cascade at rest, SSE2 (fma emulated): %.2f\n", timeChain(nullptr, false, repetitions));
+  std::printf("nine-section cascade at rest, SSE2, no FMA:        %.2f\n", timeChain(nullptr, false, repetitions));
   if (cpuHasAvx2() && cpuHasFma()) {
     std::printf("nine-section cascade at rest, two lanes with FMA:  %.2f\n", timeChain(nullptr, true, repetitions));
     std::printf("nine-section cascade at rest, AVX2 with FMA:       %.2f\n", timeChain(fullStepsAvx2, true, repetitions));
   }
   if (cpuHasAvx512() && cpuHasFma())
     std::printf("nine-section cascade at rest, AVX-512F:            %.2f\n", timeChain(fullStepsAvx512, true, repetitions));
+  std::printf("nine-section cascade gliding, SSE2, no FMA:        %.2f\n", timeChain(nullptr, false, repetitions, true));
   if (cpuHasAvx2() && cpuHasFma()) {
     std::printf("nine-section cascade gliding, two lanes with FMA:  %.2f\n", timeChain(nullptr, true, repetitions, true));
     std::printf("nine-section cascade gliding, AVX2 with FMA:       %.2f\n",

@@ -6,6 +6,7 @@
 
 #include "editor_link.h"
 #include "factory_programs.h"
+#include "vendor_calls.h"
 #include "vst2_text.h"
 
 namespace {
@@ -235,6 +236,27 @@ bool EqEffect::getVendorString(char* text) {
 bool EqEffect::getProductString(char* text) {
   copyText(text, "Orvik Lindrel - parametric EQ solution", kVstMaxProductStrLen);
   return true;
+}
+
+VstIntPtr EqEffect::vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float) {
+  if (index != kArithmeticPathCall || ptr == nullptr) return 0;
+  using Vectors = lindrel::Equaliser::Vectors;
+  char* name = static_cast<char*>(ptr);
+  if (value == 0) {
+    copyText(name, lindrel::Equaliser::pathName(equaliser.vectors()), kArithmeticPathNameSize);
+    return 1;
+  }
+  if (value != 1) return 0;
+  static const struct {
+    const char* name;
+    Vectors vectors;
+  } kPaths[] = {{"generic", Vectors::Generic}, {"sse2", Vectors::Sse2}, {"avx2", Vectors::Avx2}, {"widest", Vectors::Widest}};
+  for (const auto& path : kPaths) {
+    if (std::strncmp(name, path.name, kArithmeticPathNameSize) != 0) continue;
+    equaliser.setVectors(path.vectors);
+    return 1;
+  }
+  return 0;
 }
 
 VstInt32 EqEffect::canDo(char* text) {

@@ -60,6 +60,7 @@ public:
   bool getProductString(char* text) override;
   VstInt32 getVendorVersion() override { return 1; }
   VstInt32 canDo(char* text) override;
+  VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
   VstInt32 getGetTailSize() override { return 1024; }
   bool getParameterProperties(VstInt32 index, VstParameterProperties* properties) override;
 

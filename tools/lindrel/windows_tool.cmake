@@ -29,7 +29,7 @@ add_executable(lindrel
   src/validation_runner.cpp
   src/validation_support.cpp
 )
-target_include_directories(lindrel PRIVATE src)
+target_include_directories(lindrel PRIVATE src ${PROJECT_SOURCE_DIR}/plugin/shell)
 target_link_libraries(lindrel PRIVATE lindrel_plugin_settings lindrel_vst2_host sparlink_preset_codec lindrel_editor_logic lindrel_warnings)
 target_compile_definitions(lindrel PRIVATE LINDREL_VERSION="${PROJECT_VERSION}")
 

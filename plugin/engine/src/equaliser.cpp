@@ -36,30 +36,40 @@ constexpr std::uint32_t kStartAtDesign = 1u << 13;     // suspend, resume: a new
 
 constexpr int kCutSectionTypes[2] = {kLowCut, kHighCut};
 
-// Whether this processor runs the chain's AVX2 and FMA build; the baseline build is the fallback.
-bool fusedKernels() {
-  static const bool fused = cpuHasAvx2() && cpuHasFma();
-  return fused;
+// What each choice of vectors runs on this processor: the one place the kernels are chosen.
+struct Kernels {
+  bool fused;             // the chain's FMA build (else the baseline's, which does not fuse on x86)
+  FullSteps wideSteps;    // the cascade's wide full steps, or none (two lanes)
+  Oversampler::Width oversampling;
+  bool avx2Frames;        // the conversions eight frames at a time
+  const char* name;
+};
+
+// The widest: the cascade's wide full steps by measurement at block 512. Where 512-bit instructions
+// keep the clock, the AVX-512F steps are the fastest in both builds (a third faster than AVX2 in the
+// 64-bit one). Elsewhere AVX-512F is not taken, as it slows the core's clock for every plug-in on it,
+// and the AVX2 steps serve both builds: on 32-bit x86 too they take half the two-lane chain's time,
+// keeping their older history in memory. Without FMA every choice is the SSE2 one.
+Kernels choose(Equaliser::Vectors vectors) {
+  using Vectors = Equaliser::Vectors;
+  using Width = Oversampler::Width;
+#if defined(__x86_64__) || defined(__i386__)
+  if (!cpuHasFma() || vectors == Vectors::Sse2) return {false, nullptr, Width::TwoLanes, false, "sse2"};
+#else
+  static_cast<void>(vectors);
+  return {false, nullptr, Width::TwoLanes, false, "generic"};  // the baseline build's portable two lanes
+#endif
+  if (vectors == Vectors::Generic || !cpuHasAvx2()) return {true, nullptr, Width::TwoFusedLanes, false, "generic"};
+  if (vectors == Vectors::Widest && cpuRunsAvx512AtFullClock())
+    return {true, &fullStepsAvx512, Width::EightLanes, true, "avx512"};
+  return {true, &fullStepsAvx2, Width::FourLanes, true, "avx2"};
 }
 
-// The cascade's wide full steps, or none (the two-lane path), by measurement at block 512. Where
-// 512-bit instructions keep the clock, the AVX-512F steps are the fastest in both builds (a third
-// faster than AVX2 in the 64-bit one). Elsewhere AVX-512F is not taken, as it slows the core's clock
-// for every plug-in on it, and the AVX2 steps serve both builds: on 32-bit x86 too they take half the
-// two-lane chain's time, keeping their older history in memory.
-FullSteps widestFullSteps() {
-  static const FullSteps widest = [] {
-    if (!fusedKernels()) return FullSteps{};
-    if (cpuRunsAvx512AtFullClock()) return &fullStepsAvx512;
-    return &fullStepsAvx2;
-  }();
-  return widest;
-}
-
-Oversampler::Width widestOversampling() {
-  static const Oversampler::Width widest =
-      cpuRunsAvx512AtFullClock() ? Oversampler::Width::EightLanes : Oversampler::Width::FourLanes;
-  return widest;
+const Kernels& kernelsFor(Equaliser::Vectors vectors) {
+  using Vectors = Equaliser::Vectors;
+  static const Kernels kernels[] = {choose(Vectors::Generic), choose(Vectors::Sse2), choose(Vectors::Avx2),
+                                    choose(Vectors::Widest)};
+  return kernels[static_cast<int>(vectors)];
 }
 
 bool isBandSwitchOrType(int index) {
@@ -135,6 +145,8 @@ Equaliser::Equaliser(EngineHost& host)
 }
 
 Equaliser::~Equaliser() = default;
+
+const char* Equaliser::pathName(Vectors vectors) { return kernelsFor(vectors).name; }
 
 // ---------------------------------------------------------------- parameters
 
@@ -499,7 +511,7 @@ void Equaliser::processBlock(const float* const* inputs, float* const* outputs, 
   refreshTargets();
   if (frames < 0) frames = 0;
   const bool second = secondInputConnected();
-  const bool avx2 = vectors_.load(std::memory_order_relaxed) != Vectors::Sse2 && cpuHasAvx2();
+  const bool avx2 = kernelsFor(vectors_.load(std::memory_order_relaxed)).avx2Frames;
   const BlockBuffers buffers{inputs[0], second ? inputs[1] : nullptr, outputs[0], outputs[1], avx2};
   if (startAtDesign_ && frames > 0 && powerOn()) startAtDesign();
   const Pair peak =
@@ -532,11 +544,9 @@ Pair Equaliser::processPowered(const BlockBuffers& buffers, int frames) {
     planChain(plan, second);
     plannedVersion_ = version;
     plannedSecond_ = second;
-    const Vectors vectors = vectors_.load(std::memory_order_relaxed);  // setVectors replans
-    chain.wideSteps = vectors == Vectors::Widest ? widestFullSteps()
-                      : vectors == Vectors::Avx2 && fusedKernels() ? &fullStepsAvx2
-                                                                   : nullptr;
-    chain.fused = vectors != Vectors::Sse2 && fusedKernels();
+    const Kernels& kernels = kernelsFor(vectors_.load(std::memory_order_relaxed));  // setVectors replans
+    chain.wideSteps = kernels.wideSteps;
+    chain.fused = kernels.fused;
   }
   if (!chainLoaded_ || !(plan == static_cast<const ChainPlan&>(chain))) {
     syncChainState();  // the old plan's lanes, before the sections are read again
@@ -621,10 +631,7 @@ void Equaliser::planChain(ChainPlan& chain, bool second) {
   }
   chain.count = count;
   chain.key = key;
-  const Vectors vectors = vectors_.load(std::memory_order_relaxed);
-  oversampler_.useWidth(vectors == Vectors::Widest ? widestOversampling()
-                        : vectors == Vectors::Avx2 ? Oversampler::Width::FourLanes
-                                                   : Oversampler::Width::TwoLanes);
+  oversampler_.useWidth(kernelsFor(vectors_.load(std::memory_order_relaxed)).oversampling);
 }
 
 namespace {

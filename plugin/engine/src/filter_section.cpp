@@ -12,6 +12,21 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kLowPassNyquistShare = 0.50001;
 constexpr double kOtherNyquistShare = 0.5001;
 
+// A double whose multiply-adds round once on every processor (by the instruction where the build has
+// it, else emulated): processSample computes the kernels' arithmetic with it, fused everywhere.
+struct Fused {
+  double v;
+};
+Fused operator+(Fused a, Fused b) { return {a.v + b.v}; }
+Fused operator-(Fused a, Fused b) { return {a.v - b.v}; }
+Fused operator*(Fused a, Fused b) { return {a.v * b.v}; }
+#if defined(__FMA__)
+Fused mulAdd(Fused a, Fused b, Fused c) { return {std::fma(a.v, b.v, c.v)}; }
+#else
+Fused mulAdd(Fused a, Fused b, Fused c) { return {fusedMultiplyAdd(a.v, b.v, c.v)}; }
+#endif
+Fused negMulAdd(Fused a, Fused b, Fused c) { return mulAdd({-a.v}, b, c); }
+
 double initialStep(double validRate) { return validRate > 50000.0 ? 0.0001 : 0.001; }
 double rateStep(double validRate) { return validRate > 50000.0 ? 0.00035 : 0.001; }
 
@@ -120,15 +135,15 @@ void FilterSection::design() {
 
 double FilterSection::processSample(double x) {
   SectionState& s = state_;
-  const double o = -s.offset;
-  s.offset = o;
-  const double target[5] = {target_.b0, target_.b1, target_.b2, target_.a1, target_.a2};
-  double c[5] = {s.smoothed.b0, s.smoothed.b1, s.smoothed.b2, s.smoothed.a1, s.smoothed.a2};
-  const double keep = glideKeep(step_);
-  for (int k = 0; k < 5; ++k) c[k] = glideCoefficient(c[k], keep, glideBias(target[k], step_, o));
-  s.smoothed = {c[0], c[1], c[2], c[3], c[4]};
-  const double y = sectionOutput(c, offsetTerm(target, o), x, s.x1, s.x2, s.y1, s.y2);
-  s.xin = x + o;
+  const Fused o{-s.offset};
+  s.offset = o.v;
+  const Fused target[5] = {{target_.b0}, {target_.b1}, {target_.b2}, {target_.a1}, {target_.a2}};
+  Fused c[5] = {{s.smoothed.b0}, {s.smoothed.b1}, {s.smoothed.b2}, {s.smoothed.a1}, {s.smoothed.a2}};
+  const Fused keep{glideKeep(step_)};
+  for (int k = 0; k < 5; ++k) c[k] = glideCoefficient(c[k], keep, glideBias(target[k], Fused{step_}, o));
+  s.smoothed = {c[0].v, c[1].v, c[2].v, c[3].v, c[4].v};
+  const double y = sectionOutput(c, offsetTerm(target, o), Fused{x}, {s.x1}, {s.x2}, {s.y1}, {s.y2}).v;
+  s.xin = x + o.v;
   s.x2 = s.x1;
   s.x1 = x;
   s.y2 = s.y1;

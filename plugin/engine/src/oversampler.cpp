@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "cpu_features.h"
-#include "fused_multiply_add_pairs.h"
 #include "oversampler_wide.h"
 #include "sample_pair.h"
 
@@ -20,8 +19,8 @@ Oversampler::Oversampler() {
 
 void Oversampler::useWidth(Width widest) {
   width_ = Width::TwoLanes;
-  if (!cpuHasFma()) return;
-  if (widest >= Width::FourLanes && cpuHasAvx()) width_ = Width::FourLanes;
+  if (!cpuHasFma()) return;  // which the processor has only with AVX
+  width_ = widest >= Width::FourLanes ? Width::FourLanes : widest;
   // The 512-bit kernel leaves the frames short of its sixteen to the 256-bit one.
   if (widest >= Width::EightLanes && width_ == Width::FourLanes && cpuHasAvx512()) width_ = Width::EightLanes;
 }
@@ -45,25 +44,56 @@ void Oversampler::clear() {
 
 bool Oversampler::stateFinite() const { return std::isfinite(lastLeft_ + lastRight_); }
 
-// The reference; the wide kernels give its bits.
-void Oversampler::runReference(const double* line, int frames, double* sub) const {
-  SplitFactor taps[64];
-  for (int n = 0; n < 64; ++n) taps[n] = splitFactor(evenTaps_[n]);
-  const Pair centre = Pair::both(kernel_[127]);
-  // x_k of the chunk sits at line[2 * (128 + k)]. For frame i the pair of tap n is
-  // (x_i, x_(i-1)) for n = 0 and (x_(i+n-128), x_(i-1-n)) otherwise.
+namespace {
+
+// Frames i to i + K - 1 side by side, so their adds do not wait on each other's latency.
+template <int K>
+[[gnu::always_inline]] inline void plainFrames(const double* line, const Pair* taps, Pair centre, int i, double* sub) {
   auto at = [line](int j) { return Pair::load(line + 2 * j); };
-  for (int i = 0; i < frames; ++i) {
-    Pair even = fusedMultiplyAdd(taps[0], at(128 + i) + at(127 + i), Pair::both(0.0));
-    Pair odd = Pair::both(0.0);
-    for (int n = 1; n < 64; n += 2) {
-      odd = fusedMultiplyAdd(taps[n], at(i + n) + at(127 + i - n), odd);
-      if (n + 1 < 64) even = fusedMultiplyAdd(taps[n + 1], at(i + n + 1) + at(126 + i - n), even);
-    }
-    (even + odd).store(sub + 4 * i);
-    (centre * at(64 + i)).store(sub + 4 * i + 2);
+  Pair even[K], odd[K];
+#pragma GCC unroll 4
+  for (int k = 0; k < K; ++k) {
+    even[k] = mulAdd(taps[0], at(128 + i + k) + at(127 + i + k), Pair::both(0.0));
+    odd[k] = Pair::both(0.0);
+  }
+#pragma GCC unroll 1
+  for (int n = 1; n < 64; n += 2) {
+#pragma GCC unroll 4
+    for (int k = 0; k < K; ++k) odd[k] = mulAdd(taps[n], at(i + k + n) + at(127 + i + k - n), odd[k]);
+    if (n + 1 < 64)
+#pragma GCC unroll 4
+      for (int k = 0; k < K; ++k)
+        even[k] = mulAdd(taps[n + 1], at(i + k + n + 1) + at(126 + i + k - n), even[k]);
+  }
+#pragma GCC unroll 4
+  for (int k = 0; k < K; ++k) {
+    (even[k] + odd[k]).store(sub + 4 * (i + k));
+    (centre * at(64 + i + k)).store(sub + 4 * (i + k) + 2);
   }
 }
+
+// Four frames' sums in flight (eight chains of adds) take a quarter less time than one on x86-64; the
+// eight registers of 32-bit x86 hold two. The tap loop stays rolled: unrolled, it runs slower.
+#if defined(__x86_64__)
+constexpr int kPlainSums = 4;
+#else
+constexpr int kPlainSums = 2;
+#endif
+
+}  // namespace
+
+// Two lanes of plain multiplies and adds (each rounded), the sums in the kernels' order: the path of
+// processors without FMA; with AVX, two frames per register first, the same bits. (Builds without SSE2
+// have no such processor to serve: there mulAdd fuses.)
+void Oversampler::runTwoLanes(const double* line, int frames, double* sub) const {
+  Pair taps[64];
+  for (int n = 0; n < 64; ++n) taps[n] = Pair::both(evenTaps_[n]);
+  const Pair centre = Pair::both(kernel_[127]);
+  int i = cpuHasAvx() ? oversampleAvxPlain(line, evenTaps_, kernel_[127], frames, sub) : 0;
+  for (; i + kPlainSums <= frames; i += kPlainSums) plainFrames<kPlainSums>(line, taps, centre, i, sub);
+  for (; i < frames; ++i) plainFrames<1>(line, taps, centre, i, sub);
+}
+
 
 void Oversampler::run(const double* in, int frames, double* sub) {
   if (frames <= 0) return;
@@ -71,7 +101,9 @@ void Oversampler::run(const double* in, int frames, double* sub) {
   for (int s = 0; s < 4; ++s) std::memcpy(lines_[s] + 2 * (kHistory - s), in, sizeof(double) * 2 * frames);
   const double* line = lines_[0];
   if (width_ == Width::TwoLanes) {
-    runReference(line, frames, sub);
+    runTwoLanes(line, frames, sub);
+  } else if (width_ == Width::TwoFusedLanes) {
+    oversampleFusedPairs(line, 0, evenTaps_, kernel_[127], frames, sub);
   } else {
     const int done = width_ == Width::EightLanes ? oversampleAvx512(line, evenTaps_, kernel_[127], frames, sub) : 0;
     oversampleAvx(line, done, evenTaps_, kernel_[127], frames, sub);

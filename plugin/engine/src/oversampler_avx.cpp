@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include "oversampler_kernel.h"
+#include "oversampler_two_frames.h"
 
 namespace lindrel {
 namespace {
@@ -21,16 +22,6 @@ struct OneFrame {
   static T zero() { return _mm_setzero_pd(); }
 };
 
-struct TwoFrames {
-  using T = __m256d;
-  static constexpr int kFrames = 2;
-  static T loadAligned(const double* p) { return _mm256_load_pd(p); }
-  static T add(T a, T b) { return _mm256_add_pd(a, b); }
-  static T fma(T a, T b, T c) { return _mm256_fmadd_pd(a, b, c); }
-  static T set1(double x) { return _mm256_set1_pd(x); }
-  static T zero() { return _mm256_setzero_pd(); }
-};
-
 // Three sums in flight, each two chains of fused multiply-adds: faster than two, four or six, with the
 // sixteen registers of x86-64 and with the eight of 32-bit x86.
 constexpr int kSums = 3;
@@ -38,24 +29,14 @@ constexpr int kSums = 3;
 }  // namespace
 
 void oversampleAvx(const double* lines, int first, const double* evenTaps, double centre, int count, double* sub) {
-  const __m256d c2 = _mm256_set1_pd(centre);
-  constexpr int kStep = 2 * kSums;
-  int i = first;
-  for (; i + kStep <= count; i += kStep) {
-    auto at = [lines, i](int offset) { return alignedFrames<TwoFrames>(lines, i, offset); };
-    __m256d sums[kSums];
-    oversampleRegisters<TwoFrames, kSums>(at, evenTaps, sums);
-#pragma GCC unroll 16
-    for (int k = 0; k < kSums; ++k) {
-      const int f = i + 2 * k;
-      const __m256d b = _mm256_mul_pd(c2, at(64 + 2 * k));
-      // (uA, uB) of frame f, then of frame f + 1.
-      _mm256_storeu_pd(sub + 4 * f, _mm256_permute2f128_pd(sums[k], b, 0x20));
-      _mm256_storeu_pd(sub + 4 * f + 4, _mm256_permute2f128_pd(sums[k], b, 0x31));
-    }
-  }
+  const int i = oversampleTwoFramePasses<true, kSums>(lines, first, evenTaps, centre, count, sub);
+  oversampleFusedPairs(lines, i, evenTaps, centre, count, sub);
+}
+
+void oversampleFusedPairs(const double* lines, int first, const double* evenTaps, double centre, int count,
+                          double* sub) {
   const __m128d c1 = _mm_set1_pd(centre);
-  for (; i < count; ++i) {
+  for (int i = first; i < count; ++i) {
     auto at = [lines, i](int offset) { return alignedFrames<OneFrame>(lines, i, offset); };
     __m128d sum;
     oversampleRegisters<OneFrame, 1>(at, evenTaps, &sum);
@@ -70,6 +51,7 @@ void oversampleAvx(const double* lines, int first, const double* evenTaps, doubl
 
 namespace lindrel {
 void oversampleAvx(const double*, int, const double*, double, int, double*) {}
+void oversampleFusedPairs(const double*, int, const double*, double, int, double*) {}
 }  // namespace lindrel
 
 #endif

@@ -1,10 +1,12 @@
 #pragma once
 // A cascade of filter sections run over a stream of samples. V = double runs one channel; V = Pair runs
-// left and right together. Every path does, per section and sample, exactly the arithmetic of
-// FilterSection::processSample, so all of them give the same bits.
+// left and right together. Every path does, per section and sample, the arithmetic of
+// FilterSection::processSample: with FMA exactly, so all of them give the same bits; the baseline
+// build on x86 multiplies and adds without fusing in the difference equation (processors without FMA),
+// within rounding of it, and glides the same bits.
 //
 // The kernels are built twice: here for the baseline processor and in section_chain_fused.cpp with
-// AVX2 and FMA. Each build puts its functions in its own namespace (LINDREL_CHAIN_KERNELS), so no
+// AVX and FMA. Each build puts its functions in its own namespace (LINDREL_CHAIN_KERNELS), so no
 // copy made for one instruction set can stand in for the other; the types are shared.
 //
 // Speed: the cascade is scheduled as a wavefront (in step t, section s works on sample t - s), so the
@@ -17,6 +19,7 @@
 #include <utility>
 
 #include "engine/filter_section.h"
+#include "fused_multiply_add_pairs.h"
 #include "sample_pair.h"
 
 namespace lindrel {
@@ -104,11 +107,11 @@ void fullStepsAvx512(LaneSection<Pair>* sections, int count, Pair* carry, double
                      int length, StepKind kind, KeptRegisters* kept);
 bool wideGlidesWhole(FullSteps wide);
 
-// runChain of the AVX2 and FMA build (section_chain_fused.cpp), for processors that have both.
+// runChain of the FMA build (section_chain_fused.cpp), for processors that have it.
 void runChainFused(LaneSection<double>* sections, int count, double* pairs, int length, int channel, double* lastOut);
 void runChainFused(LaneSection<Pair>* sections, int count, double* pairs, int length, int channel, Pair* lastOut,
                    FullSteps wide, KeptRegisters* kept = nullptr);
-// prepareRest of that build: the baseline's fused steps are emulated, and it runs at every pass of a glide.
+// prepareRest of that build: the baseline's steps do not fuse, and it runs at every pass of a glide.
 bool prepareRestFused(LaneSection<double>& section);
 bool prepareRestFused(LaneSection<Pair>& section);
 

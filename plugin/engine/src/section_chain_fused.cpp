@@ -1,5 +1,5 @@
-// The chain kernels again, built with -mavx2 -mfma on x86 (and -mstackrealign on 32-bit): every
-// fused step is one instruction here, where the baseline build calls the library's fma.
+// The chain kernels again, built with -mavx -mfma on x86 (and -mstackrealign on 32-bit): every
+// fused step is one instruction here, where the baseline build multiplies and adds.
 #define LINDREL_CHAIN_KERNELS fused
 #include "section_chain.h"
 

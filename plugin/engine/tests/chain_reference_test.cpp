@@ -1,10 +1,13 @@
 // The engine's block kernels against the plain definition: every sample through each switched-on
-// section's processSample in chain order, the oversampler's uB result carried on.
+// section's processSample in chain order, the oversampler's uB result carried on: bit for bit where
+// the processor has FMA.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
+#include "cpu_features.h"
 #include "engine/oversampler.h"
 #include "engine_fixture.h"
 
@@ -15,6 +18,8 @@ using test::Rig;
 using test::Stereo;
 
 TEST(ChainReference, BlockKernelsDoTheArithmeticOfProcessSample) {
+  // Without FMA the engine runs its own arithmetic, within rounding of the definition.
+  const bool fused = cpuHasFma();
   for (double fat : {0.0, 1.0}) {
     Rig rig;
     rig.set(kFat, fat);
@@ -84,8 +89,13 @@ TEST(ChainReference, BlockKernelsDoTheArithmeticOfProcessSample) {
         for (FilterSection& s : left) yl = s.processSample(yl);
         for (FilterSection& s : right) yr = s.processSample(yr);
       }
-      ASSERT_EQ(out.left[i], static_cast<float>(yl)) << "fat " << fat << " frame " << i;
-      ASSERT_EQ(out.right[i], static_cast<float>(yr)) << "fat " << fat << " frame " << i;
+      if (fused) {
+        ASSERT_EQ(out.left[i], static_cast<float>(yl)) << "fat " << fat << " frame " << i;
+        ASSERT_EQ(out.right[i], static_cast<float>(yr)) << "fat " << fat << " frame " << i;
+      } else {  // rounded apiece: now and then the neighbouring float, and within 1e-9 of the level (0.5)
+        ASSERT_NEAR(out.left[i], yl, 0x1p-23 * std::fabs(yl) + 1e-9) << "fat " << fat << " frame " << i;
+        ASSERT_NEAR(out.right[i], yr, 0x1p-23 * std::fabs(yr) + 1e-9) << "fat " << fat << " frame " << i;
+      }
     }
   }
 }

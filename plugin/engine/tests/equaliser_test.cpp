@@ -14,7 +14,8 @@ namespace lindrel {
 
 // For the names of parameterised tests and their failure messages.
 const char* nameOf(Equaliser::Vectors v) {
-  return v == Equaliser::Vectors::Avx2 ? "Avx2" : v == Equaliser::Vectors::Widest ? "Widest" : "Sse2";
+  using V = Equaliser::Vectors;
+  return v == V::Avx2 ? "Avx2" : v == V::Widest ? "Widest" : v == V::Generic ? "Generic" : "Sse2";
 }
 void PrintTo(Equaliser::Vectors v, std::ostream* os) { *os << nameOf(v); }
 
@@ -209,33 +210,40 @@ TEST(Equaliser, SwitchingToVintLimStartsWithSilence) {
   EXPECT_GT(test::peakOf(out.left, 62, 200), 0.0);
 }
 
+// On the processor's own path and on that of processors without FMA.
 TEST(Equaliser, VectorPathMatchesScalarPathBitForBit) {
-  for (double fat : {0.0, 1.0}) {
-    for (double mode : {0.0, 0.125, 0.25, 0.5}) {
-      Rig vector, scalar;
-      scalar.eq.setVectorPath(false);
-      for (Rig* r : {&vector, &scalar}) {
-        allBandsOn(*r);
-        r->set(kLimSat, mode);
-        r->set(kFat, fat);
-        r->restart();
+  for (Vectors vectors : {Vectors::Widest, Vectors::Sse2}) {
+    for (double fat : {0.0, 1.0}) {
+      for (double mode : {0.0, 0.125, 0.25, 0.5}) {
+        Rig vector, scalar;
+        scalar.eq.setVectorPath(false);
+        for (Rig* r : {&vector, &scalar}) {
+          r->eq.setVectors(vectors);
+          allBandsOn(*r);
+          r->set(kLimSat, mode);
+          r->set(kFat, fat);
+          r->restart();
+        }
+        const Stereo in = test::noise(6000, 0.7);
+        Stereo a = test::run(vector.eq, in, 333), b = test::run(scalar.eq, in, 333);
+        EXPECT_TRUE(sameBits(a.left, b.left) && sameBits(a.right, b.right))
+            << nameOf(vectors) << " fat " << fat << " mode " << mode;
+        for (Rig* r : {&vector, &scalar}) {  // a glide in the middle of the stream
+          r->set(kMiddleFreq, 0.2);
+          r->set(kHighCutType, 0.0);
+        }
+        a = test::run(vector.eq, in, 128);
+        b = test::run(scalar.eq, in, 128);
+        EXPECT_TRUE(sameBits(a.left, b.left) && sameBits(a.right, b.right))
+            << nameOf(vectors) << " fat " << fat << " mode " << mode;
       }
-      const Stereo in = test::noise(6000, 0.7);
-      Stereo a = test::run(vector.eq, in, 333), b = test::run(scalar.eq, in, 333);
-      EXPECT_TRUE(sameBits(a.left, b.left) && sameBits(a.right, b.right)) << "fat " << fat << " mode " << mode;
-      for (Rig* r : {&vector, &scalar}) {  // a glide in the middle of the stream
-        r->set(kMiddleFreq, 0.2);
-        r->set(kHighCutType, 0.0);
-      }
-      a = test::run(vector.eq, in, 128);
-      b = test::run(scalar.eq, in, 128);
-      EXPECT_TRUE(sameBits(a.left, b.left) && sameBits(a.right, b.right)) << "fat " << fat << " mode " << mode;
     }
   }
 }
 
-// Each wide choice the engine makes against the SSE2 kernels: AVX2, which processors run where
-// 512-bit instructions would slow the clock, and the widest (the same as AVX2 without AVX-512).
+// Each wide choice the engine makes against the two-lane fused kernels: AVX2, which processors run
+// where 512-bit instructions would slow the clock, and the widest (the same as AVX2 without AVX-512).
+// Without FMA all three are the SSE2 path.
 class WideVectors : public testing::TestWithParam<Vectors> {};
 
 INSTANTIATE_TEST_SUITE_P(Engine, WideVectors, testing::Values(Vectors::Avx2, Vectors::Widest),
@@ -243,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, WideVectors, testing::Values(Vectors::Avx2, Vec
 
 // Output, accumulation onto what the host left in the buffers, a missing second input, odd block
 // lengths and the meters' peaks.
-TEST_P(WideVectors, MatchSse2BitForBit) {
+TEST_P(WideVectors, MatchTwoLanesBitForBit) {
   struct Case {
     const char* name;
     double fat;
@@ -258,7 +266,7 @@ TEST_P(WideVectors, MatchSse2BitForBit) {
   for (const Case& c : cases) {
     Rig wide, narrow;
     wide.eq.setVectors(GetParam());
-    narrow.eq.setVectors(Vectors::Sse2);
+    narrow.eq.setVectors(Vectors::Generic);
     for (Rig* r : {&wide, &narrow}) {
       r->host.connected = c.connected;
       allBandsOn(*r);
@@ -276,10 +284,10 @@ TEST_P(WideVectors, MatchSse2BitForBit) {
   }
 }
 
-// Every band on in both; the first runs `vectors`, the second keeps to the SSE2 kernels.
+// Every band on in both; the first runs `vectors`, the second keeps to the two-lane kernels.
 void startWideAndNarrow(Rig& wide, Rig& narrow, Vectors vectors) {
   wide.eq.setVectors(vectors);
-  narrow.eq.setVectors(Vectors::Sse2);
+  narrow.eq.setVectors(Vectors::Generic);
   for (Rig* r : {&wide, &narrow}) {
     allBandsOn(*r);
     r->restart();
@@ -288,7 +296,7 @@ void startWideAndNarrow(Rig& wide, Rig& narrow, Vectors vectors) {
 
 // Small blocks of both parities while bands glide and come to rest: the wide steps keep their
 // registers from block to block, and must take the new resting sets as each glide ends.
-TEST_P(WideVectors, MatchSse2ThroughGlidesComingToRest) {
+TEST_P(WideVectors, MatchTwoLanesThroughGlidesComingToRest) {
   Rig wide, narrow;
   startWideAndNarrow(wide, narrow, GetParam());
   const Stereo in = test::noise(90000, 0.8);  // about twice as long as a glide
@@ -309,7 +317,7 @@ TEST_P(WideVectors, MatchSse2ThroughGlidesComingToRest) {
 // Random automation of every parameter but ResetAll, at random block lengths, now and then with
 // the wide kernels switched off and on again in one of the two: the registers the wide steps keep
 // between blocks must never show.
-TEST_P(WideVectors, MatchSse2UnderRandomAutomation) {
+TEST_P(WideVectors, MatchTwoLanesUnderRandomAutomation) {
   Rig wide, narrow;
   startWideAndNarrow(wide, narrow, GetParam());
   std::mt19937 rng(5);
@@ -324,7 +332,7 @@ TEST_P(WideVectors, MatchSse2UnderRandomAutomation) {
       const double v = value(rng);
       for (Rig* r : {&wide, &narrow}) r->set(index, v);
     }
-    if (chance(rng) == 0) wide.eq.setVectors(Vectors::Sse2);
+    if (chance(rng) == 0) wide.eq.setVectors(Vectors::Generic);
     const int n = block(rng);
     const Stereo a = test::run(wide.eq, in, n), b = test::run(narrow.eq, in, n);
     wide.eq.setVectors(GetParam());

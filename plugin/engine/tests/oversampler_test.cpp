@@ -20,6 +20,13 @@ struct Fused {
   double operator()(double h, double x, double s) const { return fusedMultiplyAdd(h, x, s); }
 };
 using RingOversampler = test::RingOversampler<Fused, test::TapSums::EvenAndOdd>;
+// The two-lane path of processors without FMA: the same sums, each tap's product and sum rounded apiece
+// (fused where the build has no SSE2, as every multiply-add of the baseline there).
+#if defined(__SSE2__)
+using TwoLaneRing = test::RingOversampler<test::SeparateMultiplyAdd, test::TapSums::EvenAndOdd>;
+#else
+using TwoLaneRing = RingOversampler;
+#endif
 
 TEST(Oversampler, KernelIsAWindowedHalfBand) {
   Oversampler o;
@@ -34,16 +41,16 @@ TEST(Oversampler, KernelIsAWindowedHalfBand) {
   for (int i = 0; i < 127; ++i) EXPECT_EQ(h[i], h[254 - i]);
 }
 
-// Every vector width (the wide ones where the processor has them and FMA), across chunk sizes that
-// leave every remainder of the sixteen- and eight-frame groups, on inputs from 1e-30 to 1e4.
-TEST(Oversampler, MatchesTheRingFormBitForBit) {
-  using Width = Oversampler::Width;
-  for (Width width : {Width::TwoLanes, Width::FourLanes, Width::EightLanes}) {
+// Every vector width (the fused ones where the processor has them and FMA), across chunk sizes that
+// leave every remainder of the sixteen-, eight- and four-frame groups, on inputs from 1e-30 to 1e4.
+template <class Ring>
+void expectRingBits(Oversampler::Width width) {
+  {
     const int wide = static_cast<int>(width);
     Oversampler o;
     o.useWidth(width);
-    if (o.width() != width) continue;  // not on this processor
-    RingOversampler ring{o.kernel()};
+    if (o.width() != width) return;  // not on this processor
+    Ring ring{o.kernel()};
     std::mt19937 rng(3);
     std::uniform_real_distribution<double> d(-1.0, 1.0);
     std::uniform_int_distribution<int> scale(-100, 13);
@@ -63,7 +70,13 @@ TEST(Oversampler, MatchesTheRingFormBitForBit) {
   }
 }
 
-// The emulated reference is fifty times slower than the kernels: it must only run where FMA is missing.
+TEST(Oversampler, MatchesTheRingFormBitForBit) {
+  using Width = Oversampler::Width;
+  expectRingBits<TwoLaneRing>(Width::TwoLanes);
+  for (Width width : {Width::TwoFusedLanes, Width::FourLanes, Width::EightLanes}) expectRingBits<RingOversampler>(width);
+}
+
+// The fused kernels wherever the processor has FMA: the same bits on every such processor.
 TEST(Oversampler, ChoosesTheFusedKernelsWhereTheProcessorHasThem) {
   Oversampler o;
   const bool fused = cpuHasAvx() && cpuHasFma();

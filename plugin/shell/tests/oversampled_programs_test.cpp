@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <string>
 #include <vector>
 
@@ -17,19 +16,15 @@
 #include "engine/oversampler.h"
 #include "engine/parameters.h"
 #include "engine_fixture.h"
-#include "factory_programs.h"
-#include "program_bank.h"
+#include "program_runs.h"
+#include "response_points.h"
 #include "ring_oversampler.h"
 
 namespace {
 
 using namespace lindrel;
 
-constexpr double kPi = 3.141592653589793;
-
 using SeparateOversampler = test::RingOversampler<test::SeparateMultiplyAdd, test::TapSums::One>;
-
-bool on(const Equaliser& eq, int index) { return eq.getParameterValue(index) != 0.0; }
 
 // One channel pair of the chain as the program switches it, then the gain and the stage.
 struct ProgramModel {
@@ -42,20 +37,13 @@ struct ProgramModel {
   OutputStage stage;
   double e = 1e-18;
 
-  explicit ProgramModel(const Equaliser& eq) {
-    for (int b = kLowShelf; b <= kHighShelf; ++b)
-      if (on(eq, bandSwitchIndex(b))) order.push_back(firstSectionOfBand(b));
-    for (int b : {kLowCut, kHighCut}) {
-      if (!on(eq, bandSwitchIndex(b))) continue;
-      if (on(eq, b == kLowCut ? kLowCutType : kHighCutType)) order.push_back(firstSectionOfBand(b) + 2);
-      order.push_back(firstSectionOfBand(b));
-    }
+  explicit ProgramModel(const Equaliser& eq) : order(test::chainOrder(eq)) {
     for (int s : order) {
       left.push_back(eq.section(s));
       right.push_back(eq.section(s + 1));
     }
-    leftOn = on(eq, kLeft);
-    rightOn = on(eq, kRight);
+    leftOn = test::switchedOn(eq, kLeft);
+    rightOn = test::switchedOn(eq, kRight);
     mode = static_cast<int>(eq.getParameterValue(kLimSat));
     follow(eq);
     stage.alignForResume(lookaheadFor(eq.hostRate()));
@@ -141,11 +129,7 @@ void applyProgram(test::Rig& rig, const EqProgram& record) {
   rig.restart();
 }
 
-class EveryProgramWithFat : public ::testing::TestWithParam<double> {
- protected:
-  EveryProgramWithFat() { fillFactoryProgramBank(bank.data()); }
-  ProgramBank bank;
-};
+using EveryProgramWithFat = test::EveryProgramAtRate;
 
 // Noise through each program from its start (every band gliding in), with automation of a gain, a
 // frequency and the output partway: the outputs within 1e-9 of the signal's RMS level.
@@ -201,24 +185,13 @@ TEST_P(EveryProgramWithFat, ResponsesAgreeWithTheSeparateArithmetic) {
       ya[static_cast<size_t>(i)] = y[0];
       yb[static_cast<size_t>(i)] = z[0];
     }
-    for (int point = 0; point < 352; point += 11) {
-      const double f = std::pow(10.0, 1.0 + point * 0.010317863451125158);
-      if (f >= 0.45 * rate) break;
-      const std::complex<double> turn = std::polar(1.0, -2.0 * kPi * f / rate);
-      std::complex<double> ha = 0.0, hb = 0.0, w = 1.0;
-      for (int i = 0; i < kLength; ++i, w *= turn) {
-        ha += ya[static_cast<size_t>(i)] * w;
-        hb += yb[static_cast<size_t>(i)] * w;
-      }
-      const double dbA = 20.0 * std::log10(std::abs(ha)), dbB = 20.0 * std::log10(std::abs(hb));
-      EXPECT_NEAR(dbA, dbB, 1e-6) << "program " << p << " at " << rate << " Hz, " << f << " Hz";
-    }
+    test::forEachResponsePoint(rate, [&](double f) {
+      EXPECT_NEAR(test::magnitudeDb(ya, f, rate), test::magnitudeDb(yb, f, rate), 1e-6)
+          << "program " << p << " at " << rate << " Hz, " << f << " Hz";
+    });
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, EveryProgramWithFat, ::testing::Values(44100.0, 48000.0, 96000.0),
-                         [](const ::testing::TestParamInfo<double>& rate) {
-                           return "Hz" + std::to_string(static_cast<int>(rate.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Rates, EveryProgramWithFat, ::testing::Values(44100.0, 48000.0, 96000.0), test::rateName);
 
 }  // namespace

@@ -95,7 +95,8 @@ int runBench(const std::vector<std::string>& arguments) {
                                                         {"vs-program"},
                                                         {"vs-set", true, true},
                                                         {"vs-mono", false},
-                                                        {"seconds"}});
+                                                        {"seconds"},
+                                                        {"cpu"}});
   if (!commandLine.positionals.empty()) throw UsageError("bench takes no file arguments");
   const long rounds = parseInteger(commandLine.value("seconds").value_or("20"), "--seconds", 1, 3600);
 
@@ -105,8 +106,16 @@ int runBench(const std::vector<std::string>& arguments) {
   PluginSettings settings = settingsFromCommandLine(commandLine);
   if (!anySettings(settings)) settings.program = busyProgram(path);
   const bool busyDefault = settings.program.has_value() && !commandLine.has("program");
+  const auto cpu = commandLine.value("cpu");
+  if (cpu && *cpu != "generic" && *cpu != "sse2" && *cpu != "avx2" && *cpu != "widest")
+    throw UsageError("--cpu takes generic, sse2, avx2 or widest");
   std::vector<std::unique_ptr<BenchSubject>> subjects;
   subjects.push_back(makeSubject(path, settings, commandLine.has("mono")));
+  if (cpu) {
+    for (auto& instance : subjects[0]->instances)
+      if (!forceArithmeticPath(*instance, *cpu))
+        throw UsageError("--cpu needs our equaliser: " + path + " does not choose its arithmetic path");
+  }
   std::string sameSettings;
   if (const auto other = commandLine.value("vs")) {
     PluginSettings otherSettings = settingsFromCommandLine(commandLine, "vs-");
@@ -169,6 +178,10 @@ int runBench(const std::vector<std::string>& arguments) {
     std::printf("       runs %s\n", subject.settings.c_str());
     if (busyDefault && i == 0) {
       std::printf("       (the first factory program with all seven bands on; --program picks another)\n");
+    }
+    // --cpu forces the first side's path; a second side of ours takes its processor's own.
+    if (const auto arithmetic = arithmeticPath(*subject.instances[0])) {
+      std::printf("       arithmetic path %s%s\n", arithmetic->c_str(), cpu && i == 0 ? (" (--cpu " + *cpu + ")").c_str() : "");
     }
   }
   if (medians.size() == 2) {

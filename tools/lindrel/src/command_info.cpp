@@ -65,6 +65,8 @@ int runInfo(const std::vector<std::string>& arguments) {
   std::printf("latency      %d samples at %g Hz%s%s\n", effect.initialDelay, rate, settings.empty() ? "" : " with ",
               settings.c_str());
   std::printf("tail         %d samples\n", static_cast<int>(instance->dispatch(effGetTailSize)));
+  if (const auto arithmetic = arithmeticPath(*instance))
+    std::printf("arithmetic   %s on this processor\n", arithmetic->c_str());
 
   // Texts in quotes, so that a blank one ("   ") shows as what the plug-in reports.
   struct Row {

@@ -158,6 +158,7 @@ constexpr CommandUsage kUsages[] = {
     {"bench",
      "  bench    [--plugin PATH] [--program N|NAME] [--set PARAMETER=VALUE]... [--mono]\n"
      "           [--vs PATH [--vs-program N|NAME] [--vs-set PARAMETER=VALUE]... [--vs-mono]] [--seconds S]\n"
+     "           [--cpu generic|sse2|avx2|widest]\n"
      "           times processReplacing at block 512 and 44100 Hz on noise and says what each side runs\n",
      "  (settings)         our equaliser runs its first factory program with all seven bands on unless\n"
      "                     --program or --set says otherwise\n"
@@ -167,7 +168,10 @@ constexpr CommandUsage kUsages[] = {
      "                     first side's settings\n"
      "  --vs-program, --vs-set, --vs-mono   the same for the second plug-in\n"
      "  --seconds S        rounds of about one second each side, 1 to 3600 (default 20); the median\n"
-     "                     and the best round are shown\n",
+     "                     and the best round are shown\n"
+     "  --cpu PATH         our equaliser runs this arithmetic path instead of the one this processor\n"
+     "                     takes (info names it): sse2 that of processors without FMA, generic two lanes\n"
+     "                     with FMA, avx2, or widest (the default); the first side only\n",
      true, false},
     {"validate",
      "  validate [--plugin PATH] [--seed N] [--only CHECK] [--timeout S] [--in-process]\n"

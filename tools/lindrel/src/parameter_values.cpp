@@ -12,6 +12,7 @@
 #include "engine/parameters.h"
 #include "tool_error.h"
 #include "value_fields.h"
+#include "vendor_calls.h"
 
 namespace lindrel::tool {
 namespace {
@@ -166,6 +167,21 @@ std::string settingsAsOptions(std::optional<int> program, const std::vector<floa
 
 bool isOurEqualiser(PluginInstance& instance) {
   return instance.effect().uniqueID == kOurUniqueId && instance.numParams() == kOurParameterCount;
+}
+
+std::optional<std::string> arithmeticPath(PluginInstance& instance) {
+  if (!isOurEqualiser(instance)) return std::nullopt;
+  char name[kArithmeticPathNameSize] = {};
+  if (instance.dispatch(effVendorSpecific, kArithmeticPathCall, 0, name) != 1) return std::nullopt;
+  name[kArithmeticPathNameSize - 1] = '\0';
+  return std::string(name);
+}
+
+bool forceArithmeticPath(PluginInstance& instance, const std::string& name) {
+  if (!isOurEqualiser(instance) || name.size() >= kArithmeticPathNameSize) return false;
+  char text[kArithmeticPathNameSize] = {};
+  name.copy(text, name.size());
+  return instance.dispatch(effVendorSpecific, kArithmeticPathCall, 1, text) == 1;
 }
 
 std::vector<std::string> qualifiedParameterNames(const std::vector<std::string>& names) {

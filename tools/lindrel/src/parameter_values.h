@@ -42,6 +42,11 @@ std::string settingsAsOptions(std::optional<int> program, const std::vector<floa
 
 // Whether the instance is our equaliser, whose parameter layout the tool knows.
 bool isOurEqualiser(PluginInstance& instance);
+// The arithmetic path our equaliser takes on this processor ("sse2", "generic", "avx2" or "avx512"),
+// or nothing for a plug-in that does not say.
+std::optional<std::string> arithmeticPath(PluginInstance& instance);
+// Forces it onto "generic", "sse2", "avx2" or "widest"; false where the plug-in does not take it.
+bool forceArithmeticPath(PluginInstance& instance, const std::string& name);
 
 // Our equaliser's seven band switches, low cut to high cut.
 inline constexpr int kOurBandSwitches[] = {8, 12, 16, 20, 24, 28, 32};

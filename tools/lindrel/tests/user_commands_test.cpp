@@ -205,6 +205,23 @@ TEST(LindrelInfo, ShowsNormalisedValuesAndBlankTextsAsTheyAre) {
   EXPECT_TRUE(contains(parameterLine(run.output, 36), "Scale            0.5000     \"   \"")) << run.output;
   EXPECT_TRUE(contains(parameterLine(run.output, 20), "Middle           1.0000")) << run.output;
 }
+
+// info names the path the processor takes; bench --cpu forces one, which the plug-in confirms (sse2
+// is there on every x86 processor), and refuses what no plug-in path is called, or another plug-in.
+TEST(LindrelBench, CpuForcesAnArithmeticPathOfOurEqualiserOnly) {
+  const ToolRun info = runTool({"info", "--plugin", LINDREL_ORVIK_PLUGIN});
+  ASSERT_EQ(info.exitCode, 0) << info.output;
+  EXPECT_TRUE(contains(info.output, " on this processor\n")) << info.output;
+  const ToolRun forced = runTool({"bench", "--plugin", LINDREL_ORVIK_PLUGIN, "--cpu", "sse2", "--seconds", "1"});
+  ASSERT_EQ(forced.exitCode, 0) << forced.output;
+  EXPECT_TRUE(contains(forced.output, "arithmetic path sse2 (--cpu sse2)")) << forced.output;
+  const ToolRun unknown = runTool({"bench", "--plugin", LINDREL_ORVIK_PLUGIN, "--cpu", "avx9"});
+  EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
+  EXPECT_TRUE(contains(unknown.output, "--cpu takes generic, sse2, avx2 or widest")) << unknown.output;
+  const ToolRun other = runTool({"bench", "--plugin", kPlugin, "--cpu", "widest", "--seconds", "1"});
+  EXPECT_NE(other.exitCode, 0) << other.output;
+  EXPECT_TRUE(contains(other.output, "--cpu needs our equaliser")) << other.output;
+}
 #endif
 
 TEST(LindrelProcess, CommandLinesAndTheirExits) {

@@ -104,19 +104,24 @@ class Equaliser {
   // Counts the suspends and resumes; the editor restarts its held peaks when it changes.
   std::uint32_t meterRestarts() const { return meterRestarts_.load(std::memory_order_acquire); }
 
-  // --- For tests and measurements ---
+  // --- For tests, measurements and support ---
   // false runs every chain one channel at a time even where both channels could share vectors.
   void setVectorPath(bool enabled) {
     vectorPath_.store(enabled, std::memory_order_relaxed);
     replan();
   }
-  // The kernels and conversions to run: the SSE2 ones, those of AVX2 and FMA where the processor has
-  // them, or the widest it runs best (the default). The same bits in every case.
-  enum class Vectors { Sse2, Avx2, Widest };
+  // The kernels and conversions to run: Sse2, the path of processors without FMA (two lanes, every
+  // multiply-add a multiply and an add); Generic, two lanes with FMA; Avx2, the AVX2 and FMA kernels;
+  // Widest, what the processor runs best (the default). Each as far as the processor has it, else the
+  // next narrower. The fused ones give the same bits; Sse2 stays within 1e-9 of the signal of them.
+  enum class Vectors { Generic, Sse2, Avx2, Widest };
   void setVectors(Vectors vectors) {
     vectors_.store(vectors, std::memory_order_relaxed);
     replan();
   }
+  Vectors vectors() const { return vectors_.load(std::memory_order_relaxed); }
+  // What a choice runs on this processor: "sse2", "generic", "avx2" or "avx512".
+  static const char* pathName(Vectors vectors);
   const FilterSection& section(int i) const { return bands_.section(i); }
   const OutputStage& outputStage() const { return stage_; }
 

@@ -38,6 +38,7 @@ class FilterSection {
   void clearState() { state_.clearHistory(); }
   // The glide stands on the design, as the engine starts every run.
   void startAtDesign() { state_.smoothed = target_; }
+  // One sample with every multiply-add fused (emulated where the processor lacks FMA): the reference.
   double processSample(double x);
   // |H(e^jw)| of the target coefficients, w in radians per sample.
   double magnitudeAt(double w) const;
@@ -65,17 +66,24 @@ class FilterSection {
   SectionState state_;
 };
 
-// The arithmetic of one sample, shared by processSample and every block kernel so all paths give the
-// same bits. V is double, a two-lane pair or a wider register; mulAdd and negMulAdd are one fused
-// operation each (a * b + c and c - a * b, rounded once). Always inlined: kernels built for other
-// instruction sets include these too, and no out-of-line copy may stand in for another file's.
+// The arithmetic of one sample, shared by processSample and every block kernel so all paths of one
+// kind of processor give the same bits. V is double, a two-lane pair or a wider register; mulAdd and
+// negMulAdd (a * b + c and c - a * b) are one fused operation each where the kernels are built for
+// FMA, and a multiply and an add on x86 without it (sample_pair.h). processSample always fuses: it is
+// the definition the other arithmetic is held to. Always inlined: kernels built for other instruction
+// sets include these too, and no out-of-line copy may stand in for another file's.
 #define LINDREL_SECTION_INLINE [[gnu::always_inline]] inline
 
 // Every 64-bit ARM processor has the instruction; on x86 only the files built for FMA take it.
 #if defined(__FMA__) || defined(__aarch64__)
 LINDREL_SECTION_INLINE double mulAdd(double a, double b, double c) { return std::fma(a, b, c); }
+constexpr bool kMulAddFuses = true;
+#elif defined(__SSE2__)
+LINDREL_SECTION_INLINE double mulAdd(double a, double b, double c) { return a * b + c; }
+constexpr bool kMulAddFuses = false;
 #else
 LINDREL_SECTION_INLINE double mulAdd(double a, double b, double c) { return fusedMultiplyAdd(a, b, c); }
+constexpr bool kMulAddFuses = true;
 #endif
 LINDREL_SECTION_INLINE double negMulAdd(double a, double b, double c) { return mulAdd(-a, b, c); }
 
@@ -90,6 +98,17 @@ LINDREL_SECTION_INLINE V glideBias(V target, V step, V o) {
 template <class V>
 LINDREL_SECTION_INLINE V glideCoefficient(V smoothed, V keep, V bias) {
   return mulAdd(smoothed, keep, bias);
+}
+// The glide fuses on every path, emulated without FMA (also for pairs, fused_multiply_add_pairs.h):
+// where it comes to rest lies up to some thousand steps of the coefficient from the target (its
+// rounding over the step), which would move the lowest frequencies' response at high rates by 1e-5 dB
+// if processors without FMA rounded it their own way. It costs only while a band glides.
+LINDREL_SECTION_INLINE double glideCoefficient(double smoothed, double keep, double bias) {
+#if defined(__FMA__)
+  return std::fma(smoothed, keep, bias);
+#else
+  return fusedMultiplyAdd(smoothed, keep, bias);
+#endif
 }
 
 // The history holds the plain inputs and outputs. The offset o of this sample (the one before had -o,

@@ -7,7 +7,8 @@
 // here keeps, in time order. Each symmetric pair is added first and then multiplied and added in one
 // rounding (a fused multiply-add). The terms of even n and those of odd n go to two sums, each in tap
 // order (n = 0 to 63), which are added last: two chains of fused multiply-adds per output instead of one
-// halve the wait on their latency. Every width computes exactly this.
+// halve the wait on their latency. Every width computes exactly this; without FMA, each multiply-add
+// is a multiply and an add.
 
 namespace lindrel {
 
@@ -35,14 +36,14 @@ class Oversampler {
   bool stateFinite() const;
 
   // The widest vectors to use, as far as the processor has them and FMA (the default: the widest it
-  // has). TwoLanes is the reference, which computes the fused multiply-adds from plain arithmetic: the
-  // path of processors without FMA, and slow. All give the same bits.
-  enum class Width { TwoLanes, FourLanes, EightLanes };
+  // has). TwoLanes multiplies and adds without fusing, on SSE2: the path of processors without FMA,
+  // within rounding of the others. The fused widths (TwoFusedLanes on up) all give the same bits.
+  enum class Width { TwoLanes, TwoFusedLanes, FourLanes, EightLanes };
   void useWidth(Width widest);
   Width width() const { return width_; }
 
  private:
-  void runReference(const double* line, int frames, double* sub) const;
+  void runTwoLanes(const double* line, int frames, double* sub) const;
 
   double kernel_[kOversamplingTaps];
   double evenTaps_[64];
