@@ -34,7 +34,9 @@ if [ ! -x "$render" ]; then
 fi
 "$render" render "$linux/plugin/shell/Orvik_Lindrel.so" "$out/$(basename "$linux").raw" || exit 2
 outputs=("$out/$(basename "$linux").raw")
-# render_lv2 BUILD [EMULATOR...]: BUILD's LV2 bundle, when it has one, into BUILD-lv2.raw.
+# render_lv2 BUILD [EMULATOR...]: BUILD's LV2 bundle, when it has one, into BUILD-lv2.raw. They
+# come after the plug-in files' outputs, which are compared with each other as before.
+lv2_outputs=()
 render_lv2() {
   local build=$1 binary=$1/lv2/orvik_lindrel.lv2/orvik_lindrel.so
   shift
@@ -44,7 +46,7 @@ render_lv2() {
     return 2
   fi
   "$@" "$build/plugin/lv2/lv2_render" "$binary" "$out/$(basename "$build")-lv2.raw" || return 2
-  outputs+=("$out/$(basename "$build")-lv2.raw")
+  lv2_outputs+=("$out/$(basename "$build")-lv2.raw")
 }
 render_lv2 "$linux" || exit 2
 for build in "$@"; do
@@ -70,6 +72,7 @@ for build in "$@"; do
     outputs+=("$out/$(basename "$build").raw")
   fi
 done
+outputs+=("${lv2_outputs[@]}")
 cd "$out" || exit 2
 outputs=("${outputs[@]##*/}")
 "$OLDPWD/$render" compare "$bound" "${outputs[@]}"

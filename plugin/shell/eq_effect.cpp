@@ -1,6 +1,5 @@
 #include "eq_effect.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
