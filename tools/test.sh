@@ -59,7 +59,7 @@ echo "== linux-arm64: configure and build"
 if build_preset linux-arm64 "$jobs" build/linux-arm64-build.log --target "${arm_targets[@]}"; then
   arm_build=build/linux-arm64
   echo "== linux-arm64: test (under qemu-aarch64)"
-  ctest --preset linux-arm64 -j "$jobs" -R '^(engine_tests|shell_binary_check|shell_arm_fused_check|lv2_effect_tests)$' 2>&1 |
+  ctest --preset linux-arm64 -j "$jobs" -R '^(engine_tests|shell_binary_check|shell_arm_fused_check|lv2_effect_tests|lv2_(ui_)?binary_check|lv2_arm_fused_check)$' 2>&1 |
     tee build/linux-arm64-test.log
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   count_results build/linux-arm64-test.log
