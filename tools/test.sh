@@ -50,17 +50,26 @@ for preset in linux-asan linux-tsan; do
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   count_results "build/$preset-test.log"
 done
-# 64-bit ARM Linux: the plug-in file, the engine's arithmetic tests under qemu-aarch64 and the render
-# that compare_builds.sh checks against the other builds; only the targets those need.
-arm_targets=(engine_tests Orvik_Lindrel cross_build_render)
+# 64-bit ARM Linux: the plug-in file and the LV2 bundle, the engine's arithmetic tests and the LV2
+# effect's tests under qemu-aarch64, and the renders that compare_builds.sh checks against the other
+# builds; only the targets those need.
+arm_targets=(engine_tests Orvik_Lindrel cross_build_render orvik_lindrel_lv2_bundle lv2_effect_tests lv2_render)
 build_configure_args=("${release_args[@]}")
 echo "== linux-arm64: configure and build"
 if build_preset linux-arm64 "$jobs" build/linux-arm64-build.log --target "${arm_targets[@]}"; then
   arm_build=build/linux-arm64
   echo "== linux-arm64: test (under qemu-aarch64)"
-  ctest --preset linux-arm64 -j "$jobs" -R '^(engine_tests|shell_binary_check|shell_arm_fused_check)$' 2>&1 | tee build/linux-arm64-test.log
+  ctest --preset linux-arm64 -j "$jobs" -R '^(engine_tests|shell_binary_check|shell_arm_fused_check|lv2_effect_tests|lv2_(ui_)?binary_check|lv2_arm_fused_check)$' 2>&1 |
+    tee build/linux-arm64-test.log
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   count_results build/linux-arm64-test.log
+  # The ARM bundle's description, written by its generator under qemu-aarch64, is the x86 bundle's.
+  echo "== linux-arm64: the LV2 bundle's description is the linux build's"
+  if diff -r --exclude='*.so' build/linux/lv2/orvik_lindrel.lv2 build/linux-arm64/lv2/orvik_lindrel.lv2; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)); status=1
+  fi
 else
   echo "== linux-arm64: build failed"
   arm_build=

@@ -5,6 +5,7 @@
 #include "engine/program_layout.h"
 #include "factory_programs.h"
 #include "lv2_ports.h"
+#include "parameter_rules.h"
 
 namespace lindrel::lv2 {
 
@@ -17,17 +18,11 @@ Lv2Effect::Lv2Effect(double sampleRate, int blockSize)
 }
 
 void Lv2Effect::setParameter(int index, float value) {
-  if (index < 0 || index >= kParameterCount || !std::isfinite(value)) return;
   if (index == kResetAll) {
-    resetAll();  // the plug-in has no editor of its own to leave the reset to
+    if (std::isfinite(value)) resetAll();  // the plug-in has no editor of its own to leave the reset to
     return;
   }
-  equaliser.setParameter(index, value);
-  // The record keeps what the engine stored, so LimSat's clamp survives a program change.
-  const float stored = equaliser.getParameter(index);
-  bank.writeSlot(current, index, stored);
-  if (index == kFat) {
-    bank.writeSlotEverywhere(index, stored);
+  if (storeParameter(equaliser, bank, current, index, value) == ParameterChange::Restart) {
     equaliser.suspend();
     equaliser.resume();
   }
@@ -40,8 +35,7 @@ void Lv2Effect::resetAll() {
 }
 
 void Lv2Effect::reapplyParameter(int index) {
-  const int slot = programSlotOf(index);
-  if (slot >= 0) setParameter(index, bank[current].values[slot]);
+  if (const auto value = recordedValue(bank, current, index)) setParameter(index, *value);
 }
 
 void Lv2Effect::activate() {

@@ -1,11 +1,11 @@
 #include "eq_effect.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "editor_link.h"
 #include "factory_programs.h"
+#include "parameter_rules.h"
 #include "vendor_calls.h"
 #include "vst2_text.h"
 
@@ -61,13 +61,9 @@ EqEffect::~EqEffect() = default;
 // ---------------------------------------------------------------- parameters
 
 void EqEffect::setParameter(VstInt32 index, float value) {
-  if (index < 0 || index >= kNumParams || !std::isfinite(value)) return;
-  equaliser.setParameter(index, value);
-  // The record keeps what the engine stored, so LimSat's clamp survives a program change.
-  const float stored = equaliser.getParameter(index);
-  bank.writeSlot(curProgram, index, stored);
-  if (index == lindrel::kFat) {
-    bank.writeSlotEverywhere(index, stored);
+  const lindrel::ParameterChange change = lindrel::storeParameter(equaliser, bank, curProgram, index, value);
+  if (change == lindrel::ParameterChange::Ignored) return;
+  if (change == lindrel::ParameterChange::Restart) {
     suspend();
     resume();
   } else if (index == lindrel::kResetAll && !editor) {
@@ -79,8 +75,7 @@ void EqEffect::setParameter(VstInt32 index, float value) {
 float EqEffect::getParameter(VstInt32 index) { return equaliser.getParameter(index); }
 
 void EqEffect::reapplyParameter(int index) {
-  const int slot = programSlotOf(index);
-  if (slot >= 0) setParameter(index, bank[curProgram].values[slot]);
+  if (const auto value = lindrel::recordedValue(bank, curProgram, index)) setParameter(index, *value);
 }
 
 void EqEffect::getParameterLabel(VstInt32 index, char* label) {

@@ -19,52 +19,11 @@
 #include <vector>
 
 #include "plugin_library.h"
+#include "render_cases.h"
 
 namespace {
 
-// "Energy drink", "Telephone", "Plastic speaker 1", "Radio 3", "Pocked radio", "Guitar amp",
-// "Bottle 1", "Strange 2" and "50Hz Odd & Even": every band kind, both cut slopes, the limiter,
-// dynamics and saturation modes, output gains, the inverted range and very narrow peaks.
-constexpr int kPrograms[] = {3, 18, 19, 23, 24, 27, 34, 44, 45};
-constexpr int kAllBandsOn = -1;
-constexpr int kRates[] = {44100, 96000};
-// Frames per case; CROSS_BUILD_FRAMES sets fewer, for runs on emulated processors (the same for
-// render and compare).
-int frameCount = 65536;
-// Blocks of changing size, up to the size announced, so the oversampler's chunks vary too.
-constexpr int kBlocks[] = {512, 173, 1024, 1, 64, 333};
-constexpr int kMaxBlock = 1024;
-constexpr int kFat = 4;
-
-struct Case {
-  int program;
-  bool fat;
-  int rate;
-};
-
-std::vector<Case> cases() {
-  std::vector<Case> all;
-  for (int rate : kRates)
-    for (bool fat : {false, true})
-      for (int program : kPrograms) all.push_back({program, fat, rate});
-  for (int rate : kRates)
-    for (bool fat : {false, true}) all.push_back({kAllBandsOn, fat, rate});
-  return all;
-}
-
-// Noise in [-0.5, 0.5) from a 32-bit xorshift, 24 bits per sample; three times louder in the last quarter.
-std::vector<float> noise(std::uint32_t seed) {
-  std::vector<float> v(frameCount);
-  std::uint32_t x = seed;
-  for (int i = 0; i < frameCount; ++i) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    const float s = static_cast<float>(static_cast<std::int32_t>(x >> 8) - (1 << 23)) * (1.0f / (1 << 24));
-    v[static_cast<size_t>(i)] = i >= frameCount * 3 / 4 ? 3.0f * s : s;
-  }
-  return v;
-}
+using namespace render_cases;
 
 int hostRate = 44100;
 
@@ -77,16 +36,8 @@ VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPt
   }
 }
 
-// Band switches on, both cuts at 24 dB per octave, cut frequencies and gains off their defaults; the
-// other knobs stay where "Default" has them.
 void setAllBandsOn(AEffect* effect) {
-  const struct {
-    int index;
-    float value;
-  } settings[] = {{8, 1.0f},   {12, 1.0f}, {16, 1.0f}, {20, 1.0f}, {24, 1.0f},  {28, 1.0f}, {32, 1.0f},
-                  {11, 1.0f},  {35, 1.0f}, {9, 0.3f},  {33, 0.85f}, {15, 0.7f}, {19, 0.35f}, {23, 0.6f},
-                  {27, 0.4f},  {31, 0.65f}};
-  for (const auto& s : settings) effect->setParameter(effect, s.index, s.value);
+  for (const auto& s : kAllBandsSettings) effect->setParameter(effect, s.index, s.value);
 }
 
 int render(const char* pluginPath, const char* outPath) {
@@ -101,8 +52,8 @@ int render(const char* pluginPath, const char* outPath) {
     std::fprintf(stderr, "cross_build_render: cannot write %s\n", outPath);
     return 2;
   }
-  const std::vector<float> inLeft = noise(0x9E3779B9u), inRight = noise(0x85EBCA6Bu);
-  std::vector<float> frames(2 * frameCount);
+  const std::vector<float> inLeft = noise(kLeftSeed), inRight = noise(kRightSeed);
+  std::vector<float> frames(2 * static_cast<size_t>(frameCount()));
   bool ok = true;
   for (const Case& c : cases()) {
     hostRate = c.rate;
@@ -123,8 +74,8 @@ int render(const char* pluginPath, const char* outPath) {
     effect->setParameter(effect, kFat, c.fat ? 1.0f : 0.0f);
     dispatch(effMainsChanged, 0, 1);
     std::vector<float> left(kMaxBlock), right(kMaxBlock), outLeft(kMaxBlock), outRight(kMaxBlock);
-    for (int at = 0, b = 0; at < frameCount; ++b) {
-      const int n = std::min(kBlocks[b % std::size(kBlocks)], frameCount - at);
+    for (int at = 0, b = 0; at < frameCount(); ++b) {
+      const int n = std::min(kBlocks[b % std::size(kBlocks)], frameCount() - at);
       std::copy_n(inLeft.begin() + at, n, left.begin());
       std::copy_n(inRight.begin() + at, n, right.begin());
       float* inputs[2] = {left.data(), right.data()};
@@ -151,7 +102,7 @@ std::string caseName(const Case& c) {
 }
 
 bool readOutput(const char* path, std::vector<float>& samples) {
-  const size_t expected = cases().size() * 2 * frameCount;
+  const size_t expected = cases().size() * 2 * frameCount();
   samples.assign(expected + 1, 0.0f);
   std::FILE* in = std::fopen(path, "rb");
   if (!in) return false;
@@ -198,7 +149,7 @@ int compare(const char* boundText, int count, char** paths) {
       size_t caseDiffering = 0;
       std::int64_t caseSteps = 0;
       double caseLargest = 0.0;
-      for (size_t i = k * 2 * frameCount; i < (k + 1) * 2 * frameCount; ++i) {
+      for (size_t i = k * 2 * frameCount(); i < (k + 1) * 2 * frameCount(); ++i) {
         const float a = reference[i], b = other[i];
         if (std::memcmp(&a, &b, sizeof a) == 0) continue;
         ++caseDiffering;
@@ -208,7 +159,7 @@ int compare(const char* boundText, int count, char** paths) {
       }
       if (caseDiffering)
         std::printf("  %-15s FAT %s, %5d Hz: %zu of %d samples differ, by up to %lld float step%s (%.3g)\n",
-                    caseName(all[k]).c_str(), all[k].fat ? "on " : "off", all[k].rate, caseDiffering, 2 * frameCount,
+                    caseName(all[k]).c_str(), all[k].fat ? "on " : "off", all[k].rate, caseDiffering, 2 * frameCount(),
                     static_cast<long long>(caseSteps), caseSteps == 1 ? "" : "s", caseLargest);
       differing += caseDiffering;
       widest = std::max(widest, caseSteps);
@@ -228,7 +179,6 @@ int compare(const char* boundText, int count, char** paths) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const char* frames = std::getenv("CROSS_BUILD_FRAMES")) frameCount = std::max(64, std::atoi(frames));
   if (argc == 4 && std::strcmp(argv[1], "render") == 0) return render(argv[2], argv[3]);
   if (argc >= 5 && std::strcmp(argv[1], "compare") == 0) return compare(argv[2], argc - 3, argv + 3);
   std::fprintf(stderr, "usage: cross_build_render render PLUGIN OUT\n"
