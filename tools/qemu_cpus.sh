@@ -3,8 +3,9 @@
 # CPUID and XGETBV, and refuses the instructions a model lacks): Nehalem (SSE4.2, no AVX), SandyBridge
 # (AVX, no FMA) and Haswell (AVX2 and FMA). Under each, the path the plug-in says it takes (lindrel
 # info), the engine's exactness tests, then a short render through the Linux plug-in compared with the
-# native one: Haswell bit for bit, the two without FMA within one float step a sample (their own
-# arithmetic, within 1e-9 of the signal, which the bound test holds in double). First checks that the
+# native one: Haswell bit for bit, the two without FMA within two float steps a sample, the bound
+# between the builds (their own arithmetic is within 1e-9 of the signal, which the bound test holds in
+# double; rounding to float then moves an output by a step now and then). First checks that the
 # Nehalem model really refuses an AVX instruction.
 #   qemu_cpus.sh LINUX_BUILD        prints "qemu: N passed, N failed" last
 set -uo pipefail
@@ -46,7 +47,7 @@ for model in Nehalem SandyBridge Haswell; do
   takes() { qemu "$model" "$lindrel" info --plugin "$plugin" | grep -q "^arithmetic   ${path[$model]} on this processor"; }
   step "$model-takes-${path[$model]}" takes
   step "$model-exactness" qemu "$model" "$tests" --gtest_filter="$filter"
-  bound=1
+  bound=2
   [ "$model" = Haswell ] && bound=0
   render_and_compare() {
     qemu "$model" "$render" render "$plugin" "$out/$model.raw" && "$render" compare "$bound" "$out/native.raw" "$out/$model.raw"

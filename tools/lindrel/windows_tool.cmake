@@ -13,7 +13,7 @@ add_library(lindrel_plugin_settings STATIC
   src/preset_file.cpp
   src/program_selection.cpp
 )
-target_include_directories(lindrel_plugin_settings PUBLIC src)
+target_include_directories(lindrel_plugin_settings PUBLIC src PRIVATE ${PROJECT_SOURCE_DIR}/plugin/shell)
 target_link_libraries(lindrel_plugin_settings PUBLIC lindrel_vst2_host sparlink_preset_codec PRIVATE lindrel_editor_logic lindrel_warnings)
 
 add_executable(lindrel

@@ -84,7 +84,7 @@ LINDREL_PAIR_INLINE Pair finiteFusedMultiplyAdd(const SplitFactor& a, Pair b, Pa
 #endif
 
 // The glide of a section's coefficients, rounded once (see glideCoefficient in engine/filter_section.h).
-#if defined(__FMA__)
+#if defined(__FMA__) || defined(__aarch64__)
 LINDREL_PAIR_INLINE Pair glideCoefficient(Pair smoothed, Pair keep, Pair bias) { return mulAdd(smoothed, keep, bias); }
 #else
 LINDREL_PAIR_INLINE Pair glideCoefficient(Pair smoothed, Pair keep, Pair bias) {

@@ -104,7 +104,7 @@ LINDREL_SECTION_INLINE V glideCoefficient(V smoothed, V keep, V bias) {
 // rounding over the step), which would move the lowest frequencies' response at high rates by 1e-5 dB
 // if processors without FMA rounded it their own way. It costs only while a band glides.
 LINDREL_SECTION_INLINE double glideCoefficient(double smoothed, double keep, double bias) {
-#if defined(__FMA__)
+#if defined(__FMA__) || defined(__aarch64__)
   return std::fma(smoothed, keep, bias);
 #else
   return fusedMultiplyAdd(smoothed, keep, bias);
