@@ -98,7 +98,7 @@ public:
   int32_t blockSize() const override { return state.blockSize; }
   void setBlockSize(int32_t frames) override { state.blockSize = frames; }
   const WAVEFORMATEX& streamFormat() const override { return state.streamFormat; }
-  const WAVEFORMATEX& outputFormat() const override { return state.outputFormat; }
+  const WAVEFORMATEX& outputFormat() const override;
   int32_t blockPosition() const override { return transport.blockPosition; }
   int32_t timeBase() const override { return transport.timeBase; }
   bool transportStopped() const override { return transport.transportStopped; }
@@ -131,8 +131,9 @@ private:
   friend class OutputPin;
 
   enum class Direction { input, output };
-  // Takes the format of a type just set on a pin: the plug-in is set up again for its rate.
-  HRESULT applyFormat(const AM_MEDIA_TYPE& type, Direction direction);
+  // Takes the format of a type just set on a pin into that pin's record (and, for the input,
+  // into the stream format): the plug-in is set up again for its rate.
+  HRESULT applyFormat(const AM_MEDIA_TYPE& type, Direction direction, WAVEFORMATEX& pinFormat);
   // The connected output pin i, or null.
   OutputPin* connectedOutput(int32_t index) const;
   void createOutputPins();
@@ -143,19 +144,28 @@ private:
   void freeChannelBuffers();
   bool validParamIndex(DWORD index) const;
 
-  // The streaming pass, under the input pin's receive lock and streamLock.
+  // The streaming pass, under the input pin's receive lock: the block is processed under
+  // streamLock, then delivered without it. VFW_E_WRONG_STATE while stopped, with nothing changed.
+  HRESULT receive(IMediaSample* sample);
+  struct BlockResult {
+    bool processed = false;  // else the sample goes on unchanged
+    int32_t frames = 0;
+  };
   void startStreamingIfStopped();
-  void processBlock(IMediaSample* sample);
+  BlockResult processBlock(IMediaSample* sample);
   // Applies the automation points due in a block.
   void playAutomation(bool timed, REFERENCE_TIME start, REFERENCE_TIME stop, int32_t advance);
-  // The processed channels, written into out's buffer in the stream format and delivered.
-  void deliverOutputs(IMediaSample* input, int32_t frames);
+  // The processed channels, written into out's buffer in the stream format and delivered;
+  // changed: the new type the input sample carried, passed on with fresh samples.
+  void deliverOutputs(IMediaSample* input, int32_t frames, const AM_MEDIA_TYPE* changed);
+  // A type a sample carries: accepted by the pins and by every connected downstream pin.
+  HRESULT checkSampleType(const AM_MEDIA_TYPE& type);
+  void switchStreamType(const AM_MEDIA_TYPE& type);
 
   // What the host wrapper reads and writes through VstHostOwner.
   struct HostFacing {
     int32_t blockSize = 64;
-    WAVEFORMATEX streamFormat = {};
-    WAVEFORMATEX outputFormat = {};
+    WAVEFORMATEX streamFormat = {};  // the input's, which every output carries too
     HostTimeConverter* timeConverter = nullptr;
     IMediaParamsUICallback* uiCallback = nullptr;
     PlugDescriptor* descriptor = nullptr;
@@ -172,7 +182,6 @@ private:
   dshowbase::CCritSec filterLock;
   InputPin* inputPin = nullptr;
   OutputPin* outputPins[filter_rules::kMaxOutputPins] = {};
-  WAVEFORMATEX inputFormat = {};
   int32_t outputPinCount = 1;
   // Recursive: persistence takes it and asks for the size, which takes it again.
   dshowbase::CCritSec streamLock;
@@ -189,6 +198,9 @@ private:
   int32_t channelBufferCount = 0;
   int32_t bufferCapacity = 0;
   int32_t streaming = 0;
+  // Set by a flush or Stop: the next block starts the plug-in clean, if it has played since.
+  bool resetPending = false;
+  bool playedSinceReset = false;
   AutomationEnvelope envelope;
   int32_t stopArgument = 0;
   int32_t nrpnMsb = 0;
@@ -204,6 +216,8 @@ private:
   void releaseProgramBanks();
   TransportState transport;
   SynthSide* synth = nullptr;  // instrument entries only
-  std::vector<NameList*> banks;  // each held once
+  // Apart from streamLock, so that a rename or a load does not wait for a delivery.
+  dshowbase::CCritSec banksLock;
+  std::vector<NameList*> banks;  // each held once, under banksLock
   bool applyingState = false;    // renames while a state loads rebuild the banks once, at the end
 };

@@ -266,11 +266,13 @@ TEST_F(Streaming, Pcm16FilesThroughWinesFiltersComeOutAsThePluginGivesThem) {
     ASSERT_TRUE(chain.connected) << "Wine's WAVE parser needs GStreamer's base and good plug-ins";
     applySettings(filter.get(), reference);
 
-    // Run, stop, go back to the start and run again: each run is the whole file, once.
+    // Run, stop, go back to the start and run again: each run is the whole file, once, and
+    // the second starts as clean as the first.
     for (int run = 0; run < 2; ++run) {
       SCOPED_TRACE(run);
       if (run > 0) {
         ASSERT_EQ(chain.rewind(), S_OK);
+        reference.restart();
       }
       ASSERT_EQ(graph.runToCompletion(kRunTimeoutMs), EC_COMPLETE);
       // Wine's graph may report the first run's completion again at once.
