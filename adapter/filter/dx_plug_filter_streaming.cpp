@@ -180,10 +180,10 @@ void DxPlugFilter::deliverOutputs(IMediaSample* input, int32_t frames, const AM_
 }
 
 HRESULT DxPlugFilter::checkSampleType(const AM_MEDIA_TYPE& type) {
-  if (FAILED(media_type_checks::checkAccepted(type, stereoOnly()))) return VFW_E_TYPE_NOT_ACCEPTED;
+  if (FAILED(media_type_checks::checkAccepted(type, stereoOnly()))) return VFW_E_INVALIDMEDIATYPE;
   for (int32_t i = 0; i < outputPinCount; ++i) {
     OutputPin* pin = connectedOutput(i);
-    if (pin && pin->GetConnected()->QueryAccept(&type) != S_OK) return VFW_E_TYPE_NOT_ACCEPTED;
+    if (pin && pin->GetConnected()->QueryAccept(&type) != S_OK) return VFW_E_INVALIDMEDIATYPE;
   }
   return S_OK;
 }
