@@ -183,8 +183,9 @@ private:
   InputPin* inputPin = nullptr;
   OutputPin* outputPins[filter_rules::kMaxOutputPins] = {};
   int32_t outputPinCount = 1;
-  // Recursive: persistence takes it and asks for the size, which takes it again.
-  dshowbase::CCritSec streamLock;
+  // Recursive: persistence takes it and asks for the size, which takes it again. Fair, so that
+  // a host saving in a loop cannot keep the audio out.
+  dshowbase::CFairCritSec streamLock;
   const char* libraryPath;
   const GUID* filterClsid;
   const GUID* pageClsid;
