@@ -22,6 +22,7 @@
 #include "filter_fixture.h"
 #include "host/vst_host.h"
 #include "reference_plugin.h"
+#include "source_to_sink.h"
 #include "test_sink_filter.h"
 #include "test_source_filter.h"
 
@@ -49,48 +50,6 @@ testfilters::SourceSample pcmSample(std::vector<int16_t> values) {
   std::memcpy(sample.data.data(), values.data(), sample.data.size());
   return sample;
 }
-
-// The test source, the filter and a renderer (the test sink, or any filter given).
-struct Chain {
-  Chain(DxPlugFilter* filter, const AM_MEDIA_TYPE& type, std::vector<testfilters::SourceSample> samples,
-        IBaseFilter* renderer = nullptr) {
-    source = testfilters::TestSourceFilter::Create(type, std::move(samples));
-    if (renderer) {
-      sinkFilter = renderer;
-      sinkFilter->AddRef();
-    } else {
-      sink = testfilters::TestSinkFilter::Create(
-          [](const AM_MEDIA_TYPE& offered) { return IsEqualGUID(offered.majortype, MEDIATYPE_Audio) != 0; });
-      sinkFilter = sink;
-    }
-    IBaseFilter* base = nullptr;
-    filter->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&base));
-    graph.add(base, L"Filter");
-    base->Release();
-    graph.add(source, L"Source");
-    graph.add(sinkFilter, L"Renderer");
-    IPin* input = pinOf(filter, 0);
-    IPin* output = pinOf(filter, 1);
-    IPin* rendererInput = firstPin(sinkFilter, PINDIR_INPUT);
-    connected = graph.connect(source->OutputPin(), input) == S_OK && graph.connect(output, rendererInput) == S_OK;
-    input->Release();
-    output->Release();
-    if (rendererInput) rendererInput->Release();
-    graph.get()->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control));
-  }
-  ~Chain() {
-    graph.stop();
-    if (control) control->Release();
-    source->Release();
-    sinkFilter->Release();
-  }
-  Graph graph;
-  testfilters::TestSourceFilter* source = nullptr;
-  testfilters::TestSinkFilter* sink = nullptr;
-  IBaseFilter* sinkFilter = nullptr;
-  IMediaControl* control = nullptr;
-  bool connected = false;
-};
 
 // A sample of the source's own allocator holding values, with an actual length of bytes.
 IMediaSample* sourceSample(testfilters::TestSourceFilter* source, const std::vector<int16_t>& values) {
@@ -184,7 +143,7 @@ TEST_F(StreamStates, APausedGraphDoesNotHoldUpTheHostsCalls) {
   FilterHandle filter(entry);
   IBaseFilter* renderer = createFilter(kNullRendererClsid);
   ASSERT_NE(renderer, nullptr);
-  Chain chain(filter.get(), testfilters::pcm16Stereo(44100), {pcmSample(std::vector<int16_t>(2048, 1000))}, renderer);
+  SourceToSink chain(filter.get(), testfilters::pcm16Stereo(44100), {pcmSample(std::vector<int16_t>(2048, 1000))}, renderer);
   renderer->Release();
   ASSERT_TRUE(chain.connected);
   chain.control->Pause();
@@ -281,7 +240,7 @@ TEST_F(StreamStates, StoppedOrUnconnectedTheInputRefusesSamplesAndChangesNothing
     input->Release();
   }
   FilterHandle filter(entry);
-  Chain chain(filter.get(), testfilters::pcm16Stereo(44100), {pcmSample({1, 2, 3, 4})});
+  SourceToSink chain(filter.get(), testfilters::pcm16Stereo(44100), {pcmSample({1, 2, 3, 4})});
   ASSERT_TRUE(chain.connected);
   chain.source->HoldDelivery();
   chain.control->Pause();
@@ -319,7 +278,7 @@ TEST_F(StreamStates, StoppedOrUnconnectedTheInputRefusesSamplesAndChangesNothing
 TEST_F(StreamStates, SampleLengthsAreHeldToTheBufferAndToWholeFrames) {
   PlugDescriptor entry = descriptorFor(doubling.path());
   FilterHandle filter(entry);
-  Chain chain(filter.get(), testfilters::pcm16Stereo(44100), {pcmSample(std::vector<int16_t>(4096, 0))});
+  SourceToSink chain(filter.get(), testfilters::pcm16Stereo(44100), {pcmSample(std::vector<int16_t>(4096, 0))});
   ASSERT_TRUE(chain.connected);
   chain.source->HoldDelivery();
   chain.control->Pause();
@@ -348,7 +307,7 @@ TEST_F(StreamStates, SampleLengthsAreHeldToTheBufferAndToWholeFrames) {
 TEST_F(StreamStates, AReadOnlySampleIsNotProcessedInPlace) {
   PlugDescriptor entry = descriptorFor(doubling.path());
   FilterHandle filter(entry);
-  Chain chain(filter.get(), testfilters::pcm16Stereo(44100), {pcmSample(std::vector<int16_t>(64, 0))});
+  SourceToSink chain(filter.get(), testfilters::pcm16Stereo(44100), {pcmSample(std::vector<int16_t>(64, 0))});
   ASSERT_TRUE(chain.connected);
   chain.source->HoldDelivery();
   IMemInputPin* input = memInputOf(filter.get());
@@ -374,7 +333,7 @@ TEST_F(StreamStates, AReadOnlySampleIsNotProcessedInPlace) {
 TEST_F(StreamStates, ASampleWithANewTypeSwitchesTheStreamOrIsRefused) {
   PlugDescriptor entry = descriptorFor(doubling.path());
   FilterHandle filter(entry);
-  Chain chain(filter.get(), testfilters::pcm16Stereo(44100), {pcmSample(std::vector<int16_t>(64, 0))});
+  SourceToSink chain(filter.get(), testfilters::pcm16Stereo(44100), {pcmSample(std::vector<int16_t>(64, 0))});
   ASSERT_TRUE(chain.connected);
   chain.source->HoldDelivery();
   chain.control->Pause();
