@@ -3,15 +3,21 @@
 namespace filter_rules {
 
 bool isAcceptedType(const AudioTypeFacts& type, bool stereoOnly) {
-  if (!type.isAudio || type.temporalCompression || type.formatBytes < kWaveFormatBytes) return false;
+  if (!type.isAudio || type.temporalCompression || !type.waveFormat || type.formatBytes < kWaveFormatBytes) {
+    return false;
+  }
   const bool pcm16 = type.formatTag == kFormatTagPcm && type.bitsPerSample == 16;
   const bool float32 = type.formatTag == kFormatTagIeeeFloat && type.bitsPerSample == 32;
   if (!pcm16 && !float32) return false;
-  return type.channels == 2 || (type.channels == 1 && !stereoOnly);
+  if (type.channels != 2 && (type.channels != 1 || stereoOnly)) return false;
+  if (type.samplesPerSec < kLowestRate || type.samplesPerSec > kHighestRate) return false;
+  const uint32_t frameBytes = static_cast<uint32_t>(type.channels) * type.bitsPerSample / 8;
+  return type.blockAlign == frameBytes && type.avgBytesPerSec == type.samplesPerSec * frameBytes;
 }
 
 bool isAcceptedTransform(const AudioTypeFacts& input, const AudioTypeFacts& output, bool stereoOnly) {
   return isAcceptedType(input, stereoOnly) && isAcceptedType(output, stereoOnly) &&
+         input.formatTag == output.formatTag && input.bitsPerSample == output.bitsPerSample &&
          input.samplesPerSec == output.samplesPerSec && input.channels == output.channels;
 }
 

@@ -38,7 +38,6 @@ DxPlugFilter::DxPlugFilter(const char* objectName, IUnknown* outer, const GUID& 
   HRESULT pinResult = S_OK;
   inputPin = new (std::nothrow) InputPin(this, &pinResult);
   outputPins[0] = new (std::nothrow) OutputPin(this, &pinResult);
-  if (outputPins[0]) outputPins[0]->NonDelegatingAddRef();
   outputPinCount = 1;
   if (!inputPin || !outputPins[0]) reportFailure(result, E_OUTOFMEMORY);
 
@@ -84,7 +83,7 @@ DxPlugFilter::~DxPlugFilter() {
   // with the instrument input; none is held yet.
   adapter::objectDestroyed();
   for (int32_t i = 0; i < outputPinCount; ++i) {
-    if (outputPins[i]) outputPins[i]->NonDelegatingRelease();
+    delete outputPins[i];
     outputPins[i] = nullptr;
   }
   delete inputPin;
@@ -99,7 +98,6 @@ void DxPlugFilter::createOutputPins() {
     label[OutputPinNames::kMaxNameChars] = '\0';
     HRESULT pinResult = S_OK;
     outputPins[i] = new (std::nothrow) OutputPin(this, &pinResult, label);
-    if (outputPins[i]) outputPins[i]->NonDelegatingAddRef();
   }
 }
 
@@ -134,15 +132,19 @@ OutputPin* DxPlugFilter::connectedOutput(int32_t index) const {
   return pin && pin->IsConnected() ? pin : nullptr;
 }
 
-HRESULT DxPlugFilter::applyFormat(const AM_MEDIA_TYPE& type, Direction direction) {
-  // A block too short for a WAVEFORMATEX is refused before anything is read from it.
-  if (!type.pbFormat || type.cbFormat < sizeof(WAVEFORMATEX)) return VFW_E_TYPE_NOT_ACCEPTED;
-  std::memcpy(&state.streamFormat, type.pbFormat, sizeof(WAVEFORMATEX));
-  if (host) host->setSampleRateAndBlockSize(1, static_cast<int32_t>(state.streamFormat.nSamplesPerSec), state.blockSize);
+HRESULT DxPlugFilter::applyFormat(const AM_MEDIA_TYPE& type, Direction direction, WAVEFORMATEX& pinFormat) {
+  // Nothing is taken from a type the pins would not accept.
   HRESULT result = media_type_checks::checkAccepted(type, stereoOnly());
   if (FAILED(result)) return result;
-  if (direction == Direction::output) std::memcpy(&state.outputFormat, type.pbFormat, sizeof(WAVEFORMATEX));
+  std::memcpy(&pinFormat, type.pbFormat, sizeof(WAVEFORMATEX));
+  if (direction == Direction::input) state.streamFormat = pinFormat;
+  if (host) host->setSampleRateAndBlockSize(1, static_cast<int32_t>(pinFormat.nSamplesPerSec), state.blockSize);
   return S_OK;
+}
+
+const WAVEFORMATEX& DxPlugFilter::outputFormat() const {
+  static const WAVEFORMATEX none = {};
+  return outputPins[0] ? outputPins[0]->format() : none;
 }
 
 HRESULT STDMETHODCALLTYPE DxPlugFilter::NonDelegatingQueryInterface(REFIID iid, void** result) {
@@ -204,11 +206,12 @@ HRESULT STDMETHODCALLTYPE DxPlugFilter::GetClassID(CLSID* clsid) {
 }
 
 HRESULT STDMETHODCALLTYPE DxPlugFilter::Stop() {
-  {
-    CAutoLock guard(&streamLock);
-    streaming = 0;
-  }
-  return CBaseFilter::Stop();
+  // The state first: a sample that comes later, under streamLock, finds the filter stopped.
+  const HRESULT result = CBaseFilter::Stop();
+  CAutoLock guard(&streamLock);
+  streaming = 0;
+  resetPending = true;
+  return result;
 }
 
 HRESULT STDMETHODCALLTYPE DxPlugFilter::GetPages(CAUUID* pages) {

@@ -105,7 +105,7 @@ public:
   int32_t blockSize() const override { return state.blockSize; }
   void setBlockSize(int32_t frames) override { state.blockSize = frames; }
   const WAVEFORMATEX& streamFormat() const override { return state.streamFormat; }
-  const WAVEFORMATEX& outputFormat() const override { return state.outputFormat; }
+  const WAVEFORMATEX& outputFormat() const override;
   int32_t blockPosition() const override { return transport.blockPosition; }
   int32_t timeBase() const override { return transport.timeBase; }
   bool transportStopped() const override { return transport.transportStopped; }
@@ -139,8 +139,9 @@ private:
   friend class OutputPin;
 
   enum class Direction { input, output };
-  // Takes the format of a type just set on a pin: the plug-in is set up again for its rate.
-  HRESULT applyFormat(const AM_MEDIA_TYPE& type, Direction direction);
+  // Takes the format of a type just set on a pin into that pin's record (and, for the input,
+  // into the stream format): the plug-in is set up again for its rate.
+  HRESULT applyFormat(const AM_MEDIA_TYPE& type, Direction direction, WAVEFORMATEX& pinFormat);
   // The connected output pin i, or null.
   OutputPin* connectedOutput(int32_t index) const;
   void createOutputPins();
@@ -151,19 +152,28 @@ private:
   void freeChannelBuffers();
   bool validParamIndex(DWORD index) const;
 
-  // The streaming pass, under the input pin's receive lock and streamLock.
+  // The streaming pass, under the input pin's receive lock: the block is processed under
+  // streamLock, then delivered without it. VFW_E_WRONG_STATE while stopped, with nothing changed.
+  HRESULT receive(IMediaSample* sample);
+  struct BlockResult {
+    bool processed = false;  // else the sample goes on unchanged
+    int32_t frames = 0;
+  };
   void startStreamingIfStopped();
-  void processBlock(IMediaSample* sample);
+  BlockResult processBlock(IMediaSample* sample);
   // Applies the automation points due in a block.
   void playAutomation(bool timed, REFERENCE_TIME start, REFERENCE_TIME stop, int32_t advance);
-  // The processed channels, written into out's buffer in the stream format and delivered.
-  void deliverOutputs(IMediaSample* input, int32_t frames);
+  // The processed channels, written into out's buffer in the stream format and delivered;
+  // changed: the new type the input sample carried, passed on with fresh samples.
+  void deliverOutputs(IMediaSample* input, int32_t frames, const AM_MEDIA_TYPE* changed);
+  // A type a sample carries: accepted by the pins and by every connected downstream pin.
+  HRESULT checkSampleType(const AM_MEDIA_TYPE& type);
+  void switchStreamType(const AM_MEDIA_TYPE& type);
 
   // What the host wrapper reads and writes through VstHostOwner.
   struct HostFacing {
     int32_t blockSize = 64;
-    WAVEFORMATEX streamFormat = {};
-    WAVEFORMATEX outputFormat = {};
+    WAVEFORMATEX streamFormat = {};  // the input's, which every output carries too
     HostTimeConverter* timeConverter = nullptr;
     IMediaParamsUICallback* uiCallback = nullptr;
     PlugDescriptor* descriptor = nullptr;
@@ -173,17 +183,13 @@ private:
   InputPin* inputPin = nullptr;
   OutputPin* outputPins[filter_rules::kMaxOutputPins] = {};
   int32_t outputPinCount = 1;
-  // Recursive: persistence takes it and asks for the size, which takes it again.
-  dshowbase::CCritSec streamLock;
+  // Recursive: persistence takes it and asks for the size, which takes it again. Fair, so that
+  // a host saving in a loop cannot keep the audio out.
+  dshowbase::CFairCritSec streamLock;
   // Held while a save or a load walks the programs, and by SetParam, so that a host's direct
   // change lands in the current program and not in one the walk has selected for a moment. Taken
   // after streamLock, never before it; SetParam takes it alone and so never waits for a block.
   dshowbase::CCritSec programLock;
-  // Blocks waiting for streamLock. Critical sections are not fair: a thread that saves over and
-  // over would take the lock back each time before the woken streaming thread runs, so a save
-  // first lets a waiting block in.
-  std::atomic<int32_t> blocksWaiting{0};
-  void letWaitingBlocksIn() const;
   const char* libraryPath;
   const GUID* filterClsid;
   const GUID* pageClsid;
@@ -194,6 +200,9 @@ private:
   int32_t channelBufferCount = 0;
   int32_t bufferCapacity = 0;
   int32_t streaming = 0;
+  // Set by a flush or Stop: the next block starts the plug-in clean, if it has played since.
+  bool resetPending = false;
+  bool playedSinceReset = false;
   AutomationEnvelope envelope;
   HostFacing state;
 
@@ -205,6 +214,8 @@ private:
   void releaseProgramBanks();
   TransportState transport;
   SynthSide* synth = nullptr;  // instrument entries only
-  std::vector<NameList*> banks;  // each held once
+  // Apart from streamLock, so that a rename or a load does not wait for a delivery.
+  dshowbase::CCritSec banksLock;
+  std::vector<NameList*> banks;  // each held once, under banksLock
   bool applyingState = false;    // renames while a state loads rebuild the banks once, at the end
 };

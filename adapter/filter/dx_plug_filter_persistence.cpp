@@ -100,7 +100,6 @@ HRESULT DxPlugFilter::WriteToStream(IStream* stream) {
     {
       // Only the walk through the programs keeps the blocks out; the bytes are made and written
       // after it.
-      letWaitingBlocksIn();
       CAutoLock guard(&streamLock);
       CAutoLock walking(&programLock);
       HostState plugin(*host);
@@ -120,10 +119,6 @@ HRESULT DxPlugFilter::WriteToStream(IStream* stream) {
   return S_OK;
 }
 
-void DxPlugFilter::letWaitingBlocksIn() const {
-  while (blocksWaiting.load(std::memory_order_relaxed) > 0) SwitchToThread();
-}
-
 HRESULT DxPlugFilter::ReadFromStream(IStream* stream) {
   if (!stream) return E_POINTER;
   if (!host) return E_UNEXPECTED;
@@ -138,7 +133,6 @@ HRESULT DxPlugFilter::ReadFromStream(IStream* stream) {
   if (error == StateError::outOfMemory) return E_OUTOFMEMORY;
   if (error != StateError::none) return source.readFailed() ? E_FAIL : VFW_E_INVALID_FILE_FORMAT;
   {
-    letWaitingBlocksIn();
     CAutoLock guard(&streamLock);
     CAutoLock walking(&programLock);
     applyingState = true;

@@ -6,9 +6,13 @@
 #include <new>
 
 #include "filter/dx_plug_filter.h"
+#include "filter/input_pin.h"
+#include "filter/media_type_checks.h"
 #include "filter/output_pin.h"
 #include "filter/sample_conversion.h"
 #include "host/vst_host.h"
+
+using dshowbase::CAutoLock;
 
 namespace {
 
@@ -54,16 +58,58 @@ void DxPlugFilter::playAutomation(bool timed, REFERENCE_TIME start, REFERENCE_TI
   }
 }
 
-void DxPlugFilter::processBlock(IMediaSample* sample) {
+HRESULT DxPlugFilter::receive(IMediaSample* sample) {
+  AM_MEDIA_TYPE* changed = nullptr;
+  if (sample->GetMediaType(&changed) != S_OK) changed = nullptr;
+  // A new type is tested whole, downstream included, before anything is switched to it.
+  const HRESULT typeResult = changed ? checkSampleType(*changed) : S_OK;
+  BlockResult block;
+  {
+    CAutoLock streamGuard(&streamLock);
+    // Under streamLock, so that a sample racing Stop cannot start streaming again after it.
+    if (IsStopped()) {
+      dshowbase::DeleteMediaType(changed);
+      return VFW_E_WRONG_STATE;
+    }
+    if (FAILED(typeResult)) {
+      dshowbase::DeleteMediaType(changed);
+      return typeResult;
+    }
+    if (changed) switchStreamType(*changed);
+    startStreamingIfStopped();
+    block = processBlock(sample);
+  }
+  // Delivery may wait in a paused renderer; saving, loading and automation edits go on meanwhile
+  // (the channel buffers are the receiving thread's alone).
+  if (block.processed) {
+    deliverOutputs(sample, block.frames, changed);
+  } else if (OutputPin* primary = connectedOutput(0)) {
+    primary->Deliver(sample);
+  }
+  dshowbase::DeleteMediaType(changed);
+  return S_OK;
+}
+
+DxPlugFilter::BlockResult DxPlugFilter::processBlock(IMediaSample* sample) {
   const WAVEFORMATEX& format = state.streamFormat;
-  const int32_t frames = sample_conversion::frameCount(sample->GetActualDataLength(), format.wBitsPerSample,
-                                                       format.nChannels);
+  // A length beyond the buffer is a fault of the sender; nothing past the buffer is read.
+  long length = sample->GetActualDataLength();
+  const long size = sample->GetSize();
+  if (length > size) length = size;
+  if (length < 0) length = 0;
+  const int32_t frames = sample_conversion::frameCount(length, format.wBitsPerSample, format.nChannels);
   // An instrument's due events become this block's MIDI events; a loop jump inside the block
   // shortens how far the stream position moves on.
   const int32_t advance = runSynthBlock(frames);
 
   BYTE* data = nullptr;
   if (FAILED(sample->GetPointer(&data))) data = nullptr;
+  if (resetPending) {
+    // The stream goes on elsewhere (a seek): nothing of what was played before rings on.
+    if (playedSinceReset && host) host->restart();
+    resetPending = false;
+    playedSinceReset = false;
+  }
   // Without the plug-in, or without room for the block, the host hears its audio unchanged.
   const bool processable = host && host->effect() && channelBuffers && channelBufferCount >= 2;
   if (processable) {
@@ -72,19 +118,24 @@ void DxPlugFilter::processBlock(IMediaSample* sample) {
     const bool timed = SUCCEEDED(sample->GetTime(&start, &stop));
     playAutomation(timed, start, stop, advance);
   }
-  if (processable && data && frames > 0 && growChannelBuffers(frames)) {
-    sample_conversion::readChannels(data, frames, layoutOf(format), channelBuffers[0], channelBuffers[1]);
-    host->process(channelBuffers, frames, synthEvents());
-    deliverOutputs(sample, frames);
-  } else if (OutputPin* primary = connectedOutput(0)) {
-    primary->Deliver(sample);
+  BlockResult result;
+  if (processable && data && growChannelBuffers(frames)) {
+    if (frames > 0) {
+      sample_conversion::readChannels(data, frames, layoutOf(format), channelBuffers[0], channelBuffers[1]);
+      host->process(channelBuffers, frames, synthEvents());
+      playedSinceReset = true;
+    }
+    // Less than a frame is delivered as no frames.
+    result.processed = true;
+    result.frames = frames;
   }
   // The counts wrap after 2^31 frames (13.5 hours at 44100 Hz) instead of overflowing.
   advanceStreamPosition(advance);
   samplesSinceStart = static_cast<int32_t>(static_cast<uint32_t>(samplesSinceStart) + static_cast<uint32_t>(advance));
+  return result;
 }
 
-void DxPlugFilter::deliverOutputs(IMediaSample* input, int32_t frames) {
+void DxPlugFilter::deliverOutputs(IMediaSample* input, int32_t frames, const AM_MEDIA_TYPE* changed) {
   const WAVEFORMATEX& format = state.streamFormat;
   const sample_conversion::StreamLayout layout = layoutOf(format);
   const int64_t bytes = sample_conversion::byteCount(frames, layout);
@@ -98,18 +149,24 @@ void DxPlugFilter::deliverOutputs(IMediaSample* input, int32_t frames) {
   const bool hasMediaTimes = input->GetMediaTime(&mediaStart, &mediaStop) == S_OK;
   const bool discontinuity = input->IsDiscontinuity() == S_OK;
   const bool syncPoint = input->IsSyncPoint() == S_OK;
+  const bool preroll = input->IsPreroll() == S_OK;
+  // A read-only sample is shared with another branch of the graph, which must not hear us.
+  const bool inPlace = !inputPin->IsReadOnly();
 
   for (int32_t i = 0; i < outputPinCount; ++i) {
     OutputPin* pin = connectedOutput(i);
     if (!pin || 2 * i + 1 >= channelBufferCount) continue;
+    const bool fresh = i > 0 || !inPlace;
     IMediaSample* out = input;
-    if (i > 0) {
+    if (fresh) {
       out = nullptr;
       if (FAILED(pin->GetDeliveryBuffer(&out, hasStart ? &start : nullptr, hasStop ? &stop : nullptr, 0)) || !out) continue;
       out->SetDiscontinuity(discontinuity ? TRUE : FALSE);
       out->SetSyncPoint(syncPoint ? TRUE : FALSE);
+      out->SetPreroll(preroll ? TRUE : FALSE);
       out->SetTime(hasStart ? &start : nullptr, hasStop ? &stop : nullptr);
       out->SetMediaTime(hasMediaTimes ? &mediaStart : nullptr, hasMediaTimes ? &mediaStop : nullptr);
+      if (changed) out->SetMediaType(const_cast<AM_MEDIA_TYPE*>(static_cast<const AM_MEDIA_TYPE*>(&pin->CurrentMediaType())));
     }
     BYTE* dst = nullptr;
     // A buffer too small for the block would be overrun: the pin is skipped like one without.
@@ -118,6 +175,22 @@ void DxPlugFilter::deliverOutputs(IMediaSample* input, int32_t frames) {
       out->SetActualDataLength(static_cast<long>(bytes));
       pin->Deliver(out);
     }
-    if (i > 0) out->Release();
+    if (fresh) out->Release();
+  }
+}
+
+HRESULT DxPlugFilter::checkSampleType(const AM_MEDIA_TYPE& type) {
+  if (FAILED(media_type_checks::checkAccepted(type, stereoOnly()))) return VFW_E_INVALIDMEDIATYPE;
+  for (int32_t i = 0; i < outputPinCount; ++i) {
+    OutputPin* pin = connectedOutput(i);
+    if (pin && pin->GetConnected()->QueryAccept(&type) != S_OK) return VFW_E_INVALIDMEDIATYPE;
+  }
+  return S_OK;
+}
+
+void DxPlugFilter::switchStreamType(const AM_MEDIA_TYPE& type) {
+  inputPin->takeStreamType(type);
+  for (int32_t i = 0; i < outputPinCount; ++i) {
+    if (OutputPin* pin = connectedOutput(i)) pin->takeStreamType(type);
   }
 }

@@ -37,13 +37,14 @@ bool DxPlugFilter::hostTempoAt(int64_t milliseconds, double* quarterNotes, doubl
 VstEvents* DxPlugFilter::synthEvents() { return synth ? synth->input.events().asVstEvents() : nullptr; }
 
 void DxPlugFilter::releaseProgramBanks() {
+  CAutoLock guard(&banksLock);
   for (NameList* bank : banks) bank->Release();
   banks.clear();
 }
 
 void DxPlugFilter::rebuildProgramBanks() {
-  CAutoLock guard(&streamLock);
   if (applyingState) return;
+  CAutoLock guard(&banksLock);
   releaseProgramBanks();
   if (!host || !host->effect()) return;
   const int32_t programs = host->getNumPrograms();

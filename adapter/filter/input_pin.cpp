@@ -17,9 +17,13 @@ HRESULT InputPin::CheckMediaType(const AM_MEDIA_TYPE* type) {
   if (checking) return S_OK;
   checking = true;
   HRESULT result = media_type_checks::checkAccepted(*type, owner->stereoOnly());
+  // A connected output follows the input by reconnecting (CompleteConnect), so the type must
+  // be one its downstream pin takes.
   for (int32_t i = 0; SUCCEEDED(result) && i < owner->outputPinCount; ++i) {
-    if (OutputPin* pin = owner->connectedOutput(i)) {
-      result = media_type_checks::checkTransform(*type, pin->CurrentMediaType(), owner->stereoOnly());
+    OutputPin* pin = owner->connectedOutput(i);
+    if (pin && FAILED(media_type_checks::checkTransform(*type, pin->CurrentMediaType(), owner->stereoOnly())) &&
+        pin->GetConnected()->QueryAccept(type) != S_OK) {
+      result = VFW_E_TYPE_NOT_ACCEPTED;
     }
   }
   checking = false;
@@ -29,7 +33,11 @@ HRESULT InputPin::CheckMediaType(const AM_MEDIA_TYPE* type) {
 HRESULT InputPin::SetMediaType(const AM_MEDIA_TYPE* type) {
   HRESULT result = CBaseInputPin::SetMediaType(type);
   if (FAILED(result)) return result;
-  return owner->applyFormat(*type, DxPlugFilter::Direction::input);
+  return owner->applyFormat(*type, DxPlugFilter::Direction::input, connectionFormat);
+}
+
+void InputPin::takeStreamType(const AM_MEDIA_TYPE& type) {
+  if (SUCCEEDED(connectionType.Set(type))) owner->applyFormat(type, DxPlugFilter::Direction::input, connectionFormat);
 }
 
 HRESULT InputPin::CompleteConnect(IPin* pin) {
@@ -50,15 +58,11 @@ HRESULT InputPin::CompleteConnect(IPin* pin) {
 }
 
 HRESULT STDMETHODCALLTYPE InputPin::Receive(IMediaSample* sample) {
-  if (!sample) return S_OK;
+  if (!sample) return E_POINTER;
   CAutoLock receiveGuard(&receiveLock);
-  owner->blocksWaiting.fetch_add(1, std::memory_order_relaxed);
-  CAutoLock streamGuard(&owner->streamLock);
-  owner->blocksWaiting.fetch_sub(1, std::memory_order_relaxed);
-  owner->startStreamingIfStopped();
-  // Whatever happened downstream, the upstream filter goes on.
-  owner->processBlock(sample);
-  return S_OK;
+  if (!IsConnected()) return VFW_E_NOT_CONNECTED;
+  // Whatever happens downstream, the upstream filter goes on; while stopped nothing changes.
+  return owner->receive(sample);
 }
 
 HRESULT STDMETHODCALLTYPE InputPin::EndOfStream() {
@@ -81,6 +85,8 @@ HRESULT STDMETHODCALLTYPE InputPin::BeginFlush() {
 
 HRESULT STDMETHODCALLTYPE InputPin::EndFlush() {
   CAutoLock receiveGuard(&receiveLock);
+  // What follows a flush comes from elsewhere in the stream (a seek).
+  owner->resetPending = true;
   for (int32_t i = 0; i < owner->outputPinCount; ++i) {
     if (OutputPin* pin = owner->connectedOutput(i)) pin->DeliverEndFlush();
   }

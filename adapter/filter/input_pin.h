@@ -2,6 +2,9 @@
 // and hands them to the filter's output pins.
 #pragma once
 
+#include <windows.h>
+#include <mmreg.h>
+
 #include "dshowbase/input_pin.h"
 
 class DxPlugFilter;
@@ -20,6 +23,11 @@ public:
   HRESULT STDMETHODCALLTYPE EndFlush() override;
   HRESULT STDMETHODCALLTYPE NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override;
 
+  // The format of the connection (or of the last type a sample switched the stream to).
+  const WAVEFORMATEX& format() const { return connectionFormat; }
+  // A type a sample carried, tested already: it becomes the connection's.
+  void takeStreamType(const AM_MEDIA_TYPE& type);
+
 private:
   // Handed to the base as the pin lock (connection work) before it is constructed; the base
   // only keeps the pointer.
@@ -30,4 +38,5 @@ private:
   DxPlugFilter* const owner;
   // Media-type checks can come back through a reconnection while one is running.
   bool checking = false;
+  WAVEFORMATEX connectionFormat = {};
 };

@@ -10,12 +10,15 @@ filter_rules::AudioTypeFacts factsOf(const AM_MEDIA_TYPE& type) {
   filter_rules::AudioTypeFacts facts;
   facts.isAudio = IsEqualGUID(type.majortype, MEDIATYPE_Audio) != 0;
   facts.temporalCompression = type.bTemporalCompression != FALSE;
+  facts.waveFormat = IsEqualGUID(type.formattype, FORMAT_WaveFormatEx) != 0;
   facts.formatBytes = type.pbFormat ? type.cbFormat : 0;
   if (facts.formatBytes >= filter_rules::kWaveFormatBytes) {
     const auto* format = reinterpret_cast<const WAVEFORMATEX*>(type.pbFormat);
     facts.formatTag = format->wFormatTag;
     facts.channels = format->nChannels;
     facts.samplesPerSec = format->nSamplesPerSec;
+    facts.avgBytesPerSec = format->nAvgBytesPerSec;
+    facts.blockAlign = format->nBlockAlign;
     facts.bitsPerSample = format->wBitsPerSample;
   }
   return facts;

@@ -23,24 +23,19 @@ OutputPinNames::OutputPinNames(const char* object, const char* pin) : objectText
 OutputPin::OutputPin(DxPlugFilter* filter, HRESULT* result)
     : OutputPinNames("Out 1", "Primary Out"),
       CBaseOutputPin(objectText, filter, &lock, result, pinText),
-      owner(filter) {}
+      owner(filter),
+      seeking(this, filter->inputPin) {}
 
 OutputPin::OutputPin(DxPlugFilter* filter, HRESULT* result, const char* label)
-    : OutputPinNames(label, label), CBaseOutputPin(objectText, filter, &lock, result, pinText), owner(filter) {}
+    : OutputPinNames(label, label),
+      CBaseOutputPin(objectText, filter, &lock, result, pinText),
+      owner(filter),
+      seeking(this, filter->inputPin) {}
 
-ULONG STDMETHODCALLTYPE OutputPin::NonDelegatingAddRef() {
-  CAutoLock guard(&lock);
-  return static_cast<ULONG>(++references);
-}
-
-ULONG STDMETHODCALLTYPE OutputPin::NonDelegatingRelease() {
-  LONG left;
-  {
-    CAutoLock guard(&lock);
-    left = --references;
-  }
-  if (left == 0) delete this;
-  return static_cast<ULONG>(left);
+HRESULT STDMETHODCALLTYPE OutputPin::NonDelegatingQueryInterface(REFIID iid, void** result) {
+  if (!result) return E_POINTER;
+  if (IsEqualIID(iid, IID_IMediaSeeking)) return dshowbase::GetInterface(static_cast<IMediaSeeking*>(&seeking), result);
+  return CBaseOutputPin::NonDelegatingQueryInterface(iid, result);
 }
 
 HRESULT STDMETHODCALLTYPE OutputPin::EnumMediaTypes(IEnumMediaTypes** types) {
@@ -89,7 +84,13 @@ HRESULT OutputPin::SetMediaType(const AM_MEDIA_TYPE* type) {
   if (!owner->inputPin->IsConnected()) return VFW_E_NOT_CONNECTED;
   HRESULT result = CBaseOutputPin::SetMediaType(type);
   if (FAILED(result)) return result;
-  return owner->applyFormat(*type, DxPlugFilter::Direction::output);
+  return owner->applyFormat(*type, DxPlugFilter::Direction::output, connectionFormat);
+}
+
+void OutputPin::takeStreamType(const AM_MEDIA_TYPE& type) {
+  // The output carries the input's format; only a mono input on a stereo-only filter would
+  // differ, and such a type is refused before it gets here.
+  if (SUCCEEDED(connectionType.Set(type))) std::memcpy(&connectionFormat, type.pbFormat, sizeof(WAVEFORMATEX));
 }
 
 HRESULT OutputPin::DecideBufferSize(IMemAllocator* outputAllocator, ALLOCATOR_PROPERTIES* request) {

@@ -1,9 +1,13 @@
 // An audio output pin of the filter. Entry 0 is the primary one, which delivers the input
-// samples themselves; further pins carry the plug-in's further output pairs. Each pin keeps its
-// own reference count: the filter holds one reference on it, connected pins the others.
+// samples themselves; further pins carry the plug-in's further output pairs. The filter owns its
+// pins; a reference on a pin is one on the filter, so a pin never outlives it.
 #pragma once
 
+#include <windows.h>
+#include <mmreg.h>
+
 #include "dshowbase/output_pin.h"
+#include "dshowbase/seeking_pass_through.h"
 
 class DxPlugFilter;
 
@@ -22,8 +26,8 @@ public:
   // A further pin named after a plug-in output label (up to 128 characters).
   OutputPin(DxPlugFilter* filter, HRESULT* result, const char* label);
 
-  ULONG STDMETHODCALLTYPE NonDelegatingAddRef() override;
-  ULONG STDMETHODCALLTYPE NonDelegatingRelease() override;
+  // IMediaSeeking, passed to the upstream filter; then the pin's interfaces.
+  HRESULT STDMETHODCALLTYPE NonDelegatingQueryInterface(REFIID iid, void** result) override;
 
   HRESULT STDMETHODCALLTYPE EnumMediaTypes(IEnumMediaTypes** types) override;
   HRESULT CheckMediaType(const AM_MEDIA_TYPE* type) override;
@@ -31,9 +35,15 @@ public:
   HRESULT SetMediaType(const AM_MEDIA_TYPE* type) override;
   HRESULT DecideBufferSize(IMemAllocator* outputAllocator, ALLOCATOR_PROPERTIES* request) override;
 
+  // The format of the connection (or of the last type a sample switched the stream to).
+  const WAVEFORMATEX& format() const { return connectionFormat; }
+  // A type a sample carried, tested already: it becomes the connection's.
+  void takeStreamType(const AM_MEDIA_TYPE& type);
+
 private:
   dshowbase::CCritSec lock;
   DxPlugFilter* const owner;
   bool checking = false;
-  LONG references = 0;
+  WAVEFORMATEX connectionFormat = {};
+  dshowbase::SeekingPassThrough seeking;
 };

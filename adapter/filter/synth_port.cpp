@@ -144,7 +144,7 @@ HRESULT STDMETHODCALLTYPE SynthPortServer::LiveMidi(LONG source, ILiveMidiList* 
 
 HRESULT STDMETHODCALLTYPE SynthPortServer::BankIndexes(LONG** indexes, LONG* count) {
   if (!indexes || !count) return E_POINTER;
-  CAutoLock guard(&side.filter.streamLock);
+  CAutoLock guard(&side.filter.banksLock);
   const LONG banks = static_cast<LONG>(side.filter.banks.size());
   *indexes = static_cast<LONG*>(CoTaskMemAlloc(sizeof(LONG) * static_cast<size_t>(banks > 0 ? banks : 1)));
   if (!*indexes) return E_OUTOFMEMORY;
@@ -159,7 +159,7 @@ HRESULT STDMETHODCALLTYPE SynthPortServer::CheckRangeOk(LONG a, LONG b) { return
 HRESULT STDMETHODCALLTYPE SynthPortServer::Bank(LONG index, INameList** bank) {
   if (!bank) return E_POINTER;
   *bank = nullptr;
-  CAutoLock guard(&side.filter.streamLock);
+  CAutoLock guard(&side.filter.banksLock);
   if (index < 0) index = 0;
   if (static_cast<size_t>(index) >= side.filter.banks.size()) return S_FALSE;
   return side.filter.banks[static_cast<size_t>(index)]->QueryInterface(IID_INameList, reinterpret_cast<void**>(bank));

@@ -218,6 +218,12 @@ void VstHost::setSampleRateAndBlockSize(int, int32_t sampleRate, int32_t size) {
 
 void VstHost::startProcessing() {}
 
+void VstHost::restart() {
+  if (!plugin || !plugin->dispatcher) return;
+  plugin->dispatcher(plugin, effMainsChanged, 0, 0, nullptr, 0.0f);
+  plugin->dispatcher(plugin, effMainsChanged, 0, 1, nullptr, 0.0f);
+}
+
 void VstHost::suspend() {
   if (!plugin) return;
   plugin->dispatcher(plugin, effMainsChanged, 0, 0, nullptr, 0.0f);

@@ -29,6 +29,8 @@ public:
   virtual void setSampleRateAndBlockSize(int ignored, int32_t sampleRate, int32_t blockSize);
   virtual void startProcessing();
   virtual void suspend();
+  // Suspends and resumes the plug-in, its buffers kept: it forgets the audio it has heard.
+  void restart();
   virtual void process(float** buffers, int32_t frames, VstEvents* events);
   virtual void idle();
   virtual void randomize();

@@ -9,11 +9,14 @@ namespace {
 AudioTypeFacts audio(uint16_t tag, uint16_t bits, uint16_t channels, uint32_t rate = 44100) {
   AudioTypeFacts facts;
   facts.isAudio = true;
+  facts.waveFormat = true;
   facts.formatBytes = filter_rules::kWaveFormatBytes;
   facts.formatTag = tag;
   facts.bitsPerSample = bits;
   facts.channels = channels;
   facts.samplesPerSec = rate;
+  facts.blockAlign = static_cast<uint16_t>(channels * bits / 8);
+  facts.avgBytesPerSec = rate * facts.blockAlign;
   return facts;
 }
 
@@ -37,10 +40,22 @@ TEST(AudioFormatRules, AcceptanceTable) {
   shortBlock.formatBytes = 16;  // a PCMWAVEFORMAT without cbSize
   AudioTypeFacts longBlock = audio(kFloat, 32, 2);
   longBlock.formatBytes = 40;
+  AudioTypeFacts videoInfo = audio(kPcm, 16, 2);
+  videoInfo.waveFormat = false;  // FORMAT_VideoInfo, or none
+  AudioTypeFacts wideAlign = audio(kPcm, 16, 2);
+  wideAlign.blockAlign = 8;
+  AudioTypeFacts noAlign = audio(kFloat, 32, 2);
+  noAlign.blockAlign = 0;
+  AudioTypeFacts wrongByteRate = audio(kPcm, 16, 2);
+  wrongByteRate.avgBytesPerSec = 44100 * 2;
+  AudioTypeFacts hugeRate = audio(kFloat, 32, 2);
+  hugeRate.samplesPerSec = 4000000000u;  // its byte rate would not fit 32 bits
+  hugeRate.avgBytesPerSec = 0;
   const Row rows[] = {
       {"16-bit stereo 44100", audio(kPcm, 16, 2), true, true},
-      {"16-bit stereo 8000", audio(kPcm, 16, 2, 8000), true, true},
+      {"16-bit stereo 20000", audio(kPcm, 16, 2, 20000), true, true},
       {"16-bit stereo 192000", audio(kPcm, 16, 2, 192000), true, true},
+      {"float stereo 200000", audio(kFloat, 32, 2, 200000), true, true},
       {"float stereo 48000", audio(kFloat, 32, 2, 48000), true, true},
       {"float stereo 96000", audio(kFloat, 32, 2, 96000), true, true},
       {"longer format block", longBlock, true, true},
@@ -59,13 +74,23 @@ TEST(AudioFormatRules, AcceptanceTable) {
       {"not audio", notAudio, true, false},
       {"temporal compression", compressed, true, false},
       {"short format block", shortBlock, true, false},
+      {"format type not WAVEFORMATEX", videoInfo, true, false},
+      {"rate 0", audio(kPcm, 16, 2, 0), true, false},
+      {"rate 1", audio(kPcm, 16, 2, 1), true, false},
+      {"rate 8000", audio(kPcm, 16, 2, 8000), true, false},
+      {"rate 19999", audio(kFloat, 32, 2, 19999), true, false},
+      {"rate 200001", audio(kFloat, 32, 2, 200001), true, false},
+      {"rate 4000000000", hugeRate, true, false},
+      {"block alignment too wide", wideAlign, true, false},
+      {"block alignment 0", noAlign, true, false},
+      {"byte rate disagrees", wrongByteRate, true, false},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(filter_rules::isAcceptedType(row.type, row.stereoOnly), row.accepted) << row.what;
   }
 }
 
-TEST(AudioFormatRules, TransformNeedsTheSameRateAndChannels) {
+TEST(AudioFormatRules, TransformNeedsTheSameFormatRateAndChannels) {
   struct Row {
     const char* what;
     AudioTypeFacts input, output;
@@ -74,8 +99,9 @@ TEST(AudioFormatRules, TransformNeedsTheSameRateAndChannels) {
   };
   const Row rows[] = {
       {"same type", audio(kPcm, 16, 2), audio(kPcm, 16, 2), true, true},
-      {"16-bit in, float out", audio(kPcm, 16, 2), audio(kFloat, 32, 2), true, true},
-      {"float in, 16-bit out", audio(kFloat, 32, 2, 96000), audio(kPcm, 16, 2, 96000), true, true},
+      {"float both", audio(kFloat, 32, 2, 96000), audio(kFloat, 32, 2, 96000), true, true},
+      {"16-bit in, float out", audio(kPcm, 16, 2), audio(kFloat, 32, 2), true, false},
+      {"float in, 16-bit out", audio(kFloat, 32, 2, 96000), audio(kPcm, 16, 2, 96000), true, false},
       {"rate differs", audio(kPcm, 16, 2, 44100), audio(kPcm, 16, 2, 48000), true, false},
       {"channels differ", audio(kPcm, 16, 1), audio(kPcm, 16, 2), false, false},
       {"mono both, mono allowed", audio(kPcm, 16, 1), audio(kPcm, 16, 1), false, true},

@@ -132,14 +132,14 @@ TEST_F(FilterObject, OneInputAndOnePrimaryOutputForTheEqualiser) {
   EXPECT_EQ(found, output);
   found->Release();
 
-  // The output pin counts its own references; the input pin's are the filter's.
+  // A reference on either pin is one on the filter.
   auto filterCount = [base] {
     base->AddRef();
     return base->Release();
   };
   const ULONG before = filterCount();
   output->AddRef();
-  EXPECT_EQ(filterCount(), before);
+  EXPECT_EQ(filterCount(), before + 1);
   output->Release();
   input->AddRef();
   EXPECT_EQ(filterCount(), before + 1);

@@ -70,11 +70,11 @@ protected:
   }
 
   // A test source offering source type, connected to the filter's input.
-  TestSourceFilter* connectSource(const AM_MEDIA_TYPE& type, long sampleBytes = 4096) {
+  TestSourceFilter* connectSource(const AM_MEDIA_TYPE& type, long sampleBytes = 4096, const wchar_t* name = L"Source") {
     std::vector<testfilters::SourceSample> samples(1);
     samples[0].data.assign(static_cast<size_t>(sampleBytes), 0);
     TestSourceFilter* source = TestSourceFilter::Create(type, samples);
-    EXPECT_EQ(graph.add(source, L"Source"), S_OK);
+    EXPECT_EQ(graph.add(source, name), S_OK);
     EXPECT_EQ(graph.connect(source->OutputPin(), input), S_OK);
     source->Release();  // the graph holds it
     return source;
@@ -101,16 +101,33 @@ protected:
 
 }  // namespace
 
-TEST_F(MediaTypes, InputAcceptsStereo16BitAndFloatAtAnyRate) {
+TEST_F(MediaTypes, InputAcceptsStereo16BitAndFloatAtTheEqualisersRates) {
   std::vector<TypeRow> rows(std::begin(kTypeTable), std::end(kTypeTable));
-  for (DWORD rate : {8000u, 22050u, 48000u, 96000u, 192000u}) {
+  for (DWORD rate : {20000u, 22050u, 48000u, 96000u, 192000u, 200000u}) {
     rows.push_back({"16-bit stereo", WAVE_FORMAT_PCM, 16, 2, rate, true});
     rows.push_back({"float stereo", WAVE_FORMAT_IEEE_FLOAT, 32, 2, rate, true});
+  }
+  // Rates no stream can run at, or the equaliser is not designed for.
+  for (DWORD rate : {0u, 1u, 8000u, 19999u, 200001u, 4000000000u}) {
+    rows.push_back({"16-bit stereo", WAVE_FORMAT_PCM, 16, 2, rate, false});
+    rows.push_back({"float stereo", WAVE_FORMAT_IEEE_FLOAT, 32, 2, rate, false});
   }
   for (const TypeRow& row : rows) {
     Type type(row.tag, row.bits, row.channels, row.rate);
     EXPECT_EQ(queryAccept(input, type.type), row.accepted ? S_OK : S_FALSE) << row.what << " at " << row.rate;
   }
+
+  // Frames are cut by the block alignment the host reads, so it must agree with the format.
+  Type wideAlign(WAVE_FORMAT_PCM, 16, 2, 44100);
+  wideAlign.format().nBlockAlign = 8;
+  wideAlign.format().nAvgBytesPerSec = 44100 * 8;
+  EXPECT_EQ(queryAccept(input, wideAlign.type), S_FALSE) << "block alignment of 8 for 16-bit stereo";
+  Type wrongByteRate(WAVE_FORMAT_IEEE_FLOAT, 32, 2, 44100);
+  wrongByteRate.format().nAvgBytesPerSec = 44100 * 4;
+  EXPECT_EQ(queryAccept(input, wrongByteRate.type), S_FALSE) << "byte rate of a mono stream";
+  Type videoInfo(WAVE_FORMAT_PCM, 16, 2, 44100);
+  videoInfo.type->formattype = FORMAT_VideoInfo;
+  EXPECT_EQ(queryAccept(input, videoInfo.type), S_FALSE) << "FORMAT_VideoInfo";
 
   Type shortBlock(WAVE_FORMAT_PCM, 16, 2, 44100);
   shortBlock.type->cbFormat = 16;  // a PCMWAVEFORMAT, without cbSize
@@ -125,14 +142,16 @@ TEST_F(MediaTypes, InputAcceptsStereo16BitAndFloatAtAnyRate) {
   EXPECT_EQ(queryAccept(input, extensible.type), S_FALSE) << "extensible format";
 }
 
-TEST_F(MediaTypes, OutputTakesTheInputsRateAndChannels) {
+TEST_F(MediaTypes, OutputTakesTheInputsFormatRateAndChannels) {
   Type good(WAVE_FORMAT_PCM, 16, 2, 44100);
   EXPECT_EQ(queryAccept(output, good.type), S_FALSE) << "no type is accepted while the input is unconnected";
 
   connectSource(*good.type);
+  // The primary output passes the input's own samples on: only the input's format will do.
   for (const TypeRow& row : kTypeTable) {
     Type type(row.tag, row.bits, row.channels, row.rate);
-    EXPECT_EQ(queryAccept(output, type.type), row.accepted ? S_OK : S_FALSE) << row.what;
+    const bool accepted = row.accepted && row.tag == WAVE_FORMAT_PCM;
+    EXPECT_EQ(queryAccept(output, type.type), accepted ? S_OK : S_FALSE) << row.what;
   }
   Type otherRate(WAVE_FORMAT_PCM, 16, 2, 48000);
   EXPECT_EQ(queryAccept(output, otherRate.type), S_FALSE) << "rate differs from the input's";
@@ -143,11 +162,52 @@ TEST_F(MediaTypes, OutputTakesTheInputsRateAndChannels) {
 TEST_F(MediaTypes, InputRefusesATypeTheConnectedOutputCannotFollow) {
   Type connected(WAVE_FORMAT_PCM, 16, 2, 44100);
   connectSource(*connected.type);
-  connectSink();
+  // A sink that takes 16-bit at 44100 Hz only.
+  TestSinkFilter* sink = TestSinkFilter::Create([](const AM_MEDIA_TYPE& type) {
+    const auto* format = reinterpret_cast<const WAVEFORMATEX*>(type.pbFormat);
+    return format && format->wFormatTag == WAVE_FORMAT_PCM && format->nSamplesPerSec == 44100;
+  });
+  ASSERT_EQ(graph.add(sink, L"Sink"), S_OK);
+  sink->Release();
+  ASSERT_EQ(graph.connect(output, sink->InputPin()), S_OK);
   Type otherRate(WAVE_FORMAT_PCM, 16, 2, 48000);
   EXPECT_EQ(queryAccept(input, otherRate.type), S_FALSE);
   Type sameRateFloat(WAVE_FORMAT_IEEE_FLOAT, 32, 2, 44100);
-  EXPECT_EQ(queryAccept(input, sameRateFloat.type), S_OK);
+  EXPECT_EQ(queryAccept(input, sameRateFloat.type), S_FALSE);
+  Type same(WAVE_FORMAT_PCM, 16, 2, 44100);
+  EXPECT_EQ(queryAccept(input, same.type), S_OK);
+}
+
+// A host that connects the output with a type of its own, or reconnects only the input, must
+// not leave the two pins in different formats: every block would read one as the other.
+TEST_F(MediaTypes, BothPinsCarryOneFormat) {
+  Type pcm(WAVE_FORMAT_PCM, 16, 2, 44100);
+  Type floats(WAVE_FORMAT_IEEE_FLOAT, 32, 2, 44100);
+  connectSource(*pcm.type);
+  TestSinkFilter* sink = TestSinkFilter::Create([](const AM_MEDIA_TYPE& type) {
+    return IsEqualGUID(type.majortype, MEDIATYPE_Audio) != 0;
+  });
+  ASSERT_EQ(graph.add(sink, L"Sink"), S_OK);
+  sink->Release();
+  EXPECT_EQ(graph.connect(output, sink->InputPin(), floats.type), VFW_E_TYPE_NOT_ACCEPTED) << "float output on 16-bit input";
+  ASSERT_EQ(graph.connect(output, sink->InputPin(), pcm.type), S_OK);
+
+  // The input alone goes over to float: the output follows it.
+  IPin* upstream = nullptr;
+  ASSERT_EQ(input->ConnectedTo(&upstream), S_OK);
+  ASSERT_EQ(graph.get()->Disconnect(upstream), S_OK);
+  ASSERT_EQ(graph.get()->Disconnect(input), S_OK);
+  upstream->Release();
+  TestSourceFilter* floatSource = connectSource(*floats.type, 4096, L"Float source");
+  ASSERT_NE(floatSource, nullptr);
+  AM_MEDIA_TYPE connected = {};
+  ASSERT_EQ(output->ConnectionMediaType(&connected), S_OK);
+  const auto* format = reinterpret_cast<const WAVEFORMATEX*>(connected.pbFormat);
+  EXPECT_EQ(format->wFormatTag, WAVE_FORMAT_IEEE_FLOAT);
+  EXPECT_EQ(format->wBitsPerSample, 32);
+  EXPECT_EQ(filter->outputFormat().wFormatTag, WAVE_FORMAT_IEEE_FLOAT);
+  EXPECT_EQ(filter->streamFormat().wFormatTag, WAVE_FORMAT_IEEE_FLOAT);
+  dshowbase::FreeMediaType(connected);
 }
 
 TEST_F(MediaTypes, OutputOffersExactlyTheUpstreamTypes) {

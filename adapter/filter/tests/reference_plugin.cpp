@@ -63,6 +63,11 @@ void ReferencePlugin::run(int32_t frames) {
   effect->processReplacing(effect, pointers.data(), pointers.data(), frames);
 }
 
+void ReferencePlugin::restart() {
+  effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+  effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+}
+
 void ReferencePlugin::processPcm16(std::vector<int16_t>& data, int count) {
   const auto frames = static_cast<int32_t>(data.size() / static_cast<size_t>(count));
   if (frames > blockSize) setUp(frames);

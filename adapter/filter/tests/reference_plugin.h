@@ -30,6 +30,8 @@ public:
   void processFloat(std::vector<float>& interleaved, int channels);
   // The plug-in alone on two channel buffers of at most the block size, in place.
   void processChannels(float* left, float* right, int32_t frames);
+  // Suspended and resumed, as after a seek: what it has heard no longer rings on.
+  void restart();
 
 private:
   void setUp(int32_t blockSize);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -266,11 +267,13 @@ TEST_F(Streaming, Pcm16FilesThroughWinesFiltersComeOutAsThePluginGivesThem) {
     ASSERT_TRUE(chain.connected) << "Wine's WAVE parser needs GStreamer's base and good plug-ins";
     applySettings(filter.get(), reference);
 
-    // Run, stop, go back to the start and run again: each run is the whole file, once.
+    // Run, stop, go back to the start and run again: each run is the whole file, once, and
+    // the second starts as clean as the first.
     for (int run = 0; run < 2; ++run) {
       SCOPED_TRACE(run);
       if (run > 0) {
         ASSERT_EQ(chain.rewind(), S_OK);
+        reference.restart();
       }
       ASSERT_EQ(graph.runToCompletion(kRunTimeoutMs), EC_COMPLETE);
       // Wine's graph may report the first run's completion again at once.
@@ -374,4 +377,85 @@ TEST_F(Streaming, OwnSourceCasesComeOutAsThePluginGivesThem) {
       }
     }
   }
+}
+
+// An application seeks the graph through the filter (graph, renderer, grabber, the filter's
+// output pin, up to the parser); what comes after the seek is a render of the file from there.
+TEST_F(Streaming, ASeekThroughTheFilterGivesARenderFromTheNewPosition) {
+  constexpr uint32_t kRate = 44100;
+  constexpr uint32_t kFrames = kRate;
+  constexpr LONGLONG kSeekTo = 5000000;  // half a second, in 100 ns
+  constexpr size_t kSeekFrame = kRate / 2;
+  PlugDescriptor entry = descriptorFor(plugin.path());
+  FilterHandle filter(entry);
+  ReferencePlugin reference(referenceCopy.path(), static_cast<int32_t>(kRate));
+  ASSERT_TRUE(reference.ready());
+  Graph graph;
+  IBaseFilter* base = filter.baseFilter();
+  ASSERT_EQ(graph.add(base, L"Orvik Lindrel DX"), S_OK);
+  WaveFile wave(kRate, kFrames);
+  WineGraph chain(graph, wave, base);
+  base->Release();
+  ASSERT_TRUE(chain.connected) << "Wine's WAVE parser needs GStreamer's base and good plug-ins";
+  applySettings(filter.get(), reference);
+
+  IPin* output = filter.pin(1);
+  IMediaSeeking* pinSeeking = nullptr;
+  ASSERT_EQ(output->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&pinSeeking)), S_OK);
+  output->Release();
+  LONGLONG duration = 0;
+  EXPECT_EQ(pinSeeking->GetDuration(&duration), S_OK) << "answered by the parser";
+  EXPECT_EQ(duration, 10000000);
+  pinSeeking->Release();
+
+  // Paused, the renderer holds the first sample and the filter has played some of the file.
+  IMediaControl* control = nullptr;
+  ASSERT_EQ(graph.get()->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control)), S_OK);
+  control->Pause();
+  OAFilterState state = State_Stopped;
+  EXPECT_EQ(control->GetState(10000, &state), S_OK);
+  control->Release();
+  IMediaSeeking* seeking = nullptr;
+  ASSERT_EQ(graph.get()->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking)), S_OK);
+  LONGLONG position = kSeekTo;
+  const HRESULT sought = seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+  seeking->Release();
+  ASSERT_EQ(sought, S_OK);
+  ASSERT_EQ(graph.runToCompletion(kRunTimeoutMs), EC_COMPLETE);
+  const size_t afterSeekValues = (kFrames - kSeekFrame) * 2;
+  EXPECT_TRUE(chain.after.waitForBytes(afterSeekValues * 2, kRunTimeoutMs));
+  ASSERT_EQ(graph.stop(), S_OK);
+  const std::vector<Grabbed> in = chain.before.take();
+  const std::vector<Grabbed> out = chain.after.take();
+
+  // The blocks from the new position are the last ones in, and (none flushed) the last ones out.
+  size_t first = in.size();
+  size_t values = 0;
+  while (first > 0 && values < afterSeekValues) values += in[--first].data.size() / 2;
+  ASSERT_EQ(values, afterSeekValues);
+  std::vector<int16_t> fromSeek;
+  for (size_t b = first; b < in.size(); ++b) {
+    const std::vector<int16_t> block = pcm16Of(in[b].data);
+    fromSeek.insert(fromSeek.end(), block.begin(), block.end());
+  }
+  ASSERT_TRUE(std::equal(fromSeek.begin(), fromSeek.end(), wave.pcm.begin() + static_cast<long>(kSeekFrame * 2)))
+      << "the parser went to the new position";
+  const size_t blocks = in.size() - first;
+  ASSERT_GE(out.size(), blocks);
+  // The reference hears what the filter heard before the seek (its settings have come to rest
+  // the same way), then starts clean.
+  for (size_t b = 0; b < first; ++b) {
+    std::vector<int16_t> before = pcm16Of(in[b].data);
+    reference.processPcm16(before, 2);
+  }
+  reference.restart();
+  size_t differing = 0;
+  for (size_t b = 0; b < blocks; ++b) {
+    std::vector<int16_t> expected = pcm16Of(in[first + b].data);
+    reference.processPcm16(expected, 2);
+    const std::vector<int16_t> got = pcm16Of(out[out.size() - blocks + b].data);
+    ASSERT_EQ(got.size(), expected.size()) << "block " << b;
+    for (size_t k = 0; k < got.size(); ++k) differing += got[k] != expected[k];
+  }
+  EXPECT_EQ(differing, 0u);
 }
