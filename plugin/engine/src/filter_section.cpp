@@ -20,7 +20,7 @@ struct Fused {
 Fused operator+(Fused a, Fused b) { return {a.v + b.v}; }
 Fused operator-(Fused a, Fused b) { return {a.v - b.v}; }
 Fused operator*(Fused a, Fused b) { return {a.v * b.v}; }
-#if defined(__FMA__)
+#if defined(__FMA__) || defined(__aarch64__)
 Fused mulAdd(Fused a, Fused b, Fused c) { return {std::fma(a.v, b.v, c.v)}; }
 #else
 Fused mulAdd(Fused a, Fused b, Fused c) { return {fusedMultiplyAdd(a.v, b.v, c.v)}; }
