@@ -3,7 +3,8 @@
 // Times Receive on a connected filter (test source held, Wine's null renderer without a clock)
 // against the plug-in's processReplacing of the same blocks, called directly, in the same run, and
 // the null renderer's own Receive of the sample (the delivery's cost downstream);
-// FAT off and on, 16-bit and float stereo, 512 and 4096 frames, every band on. Prints the medians.
+// FAT off and on, 16-bit and float stereo, 512 and 4096 frames, every band on. Prints the medians,
+// and first what each call Receive makes on a sample, and each lock, costs.
 // Google Benchmark is not available for the Windows build, so this times with the time-stamp
 // counter; it is a measurement, not a test.
 #include <windows.h>
@@ -78,6 +79,39 @@ IPin* firstPin(IBaseFilter* filter, PIN_DIRECTION wanted) {
   return pin;
 }
 
+// Nanoseconds per call of what Receive asks of a media sample and of its locks, each the median of
+// batches of calls: under Wine every IMediaSample method is a call through a vtable into the
+// allocator's sample, and a lock may enter the server.
+template <typename Call>
+double perCall(const Clock& clock, Call call) {
+  constexpr int kBatch = 64;
+  std::vector<double> batches;
+  for (int round = 0; round < 1000; ++round) {
+    const uint64_t from = Clock::now();
+    for (int k = 0; k < kBatch; ++k) call();
+    batches.push_back(static_cast<double>(Clock::now() - from));
+  }
+  return 1000.0 * median(batches) / kBatch / clock.ticksPerMicrosecond();
+}
+
+void callCosts(const Clock& clock, IMediaSample* sample) {
+  BYTE* data = nullptr;
+  REFERENCE_TIME start = 0, stop = 0;
+  const long length = sample->GetActualDataLength();
+  dshowbase::CCritSec section;
+  dshowbase::CFairCritSec fair;
+  std::printf("per call (ns): GetPointer %.1f, GetActualDataLength %.1f, GetSize %.1f, SetActualDataLength %.1f, GetTime %.1f, "
+              "IsDiscontinuity %.1f, GetMediaType %.1f, critical section %.1f, fair lock %.1f\n",
+              perCall(clock, [&] { sample->GetPointer(&data); }), perCall(clock, [&] { sample->GetActualDataLength(); }),
+              perCall(clock, [&] { sample->GetSize(); }), perCall(clock, [&] { sample->SetActualDataLength(length); }),
+              perCall(clock, [&] { sample->GetTime(&start, &stop); }), perCall(clock, [&] { sample->IsDiscontinuity(); }),
+              perCall(clock, [&] {
+                AM_MEDIA_TYPE* type = nullptr;
+                if (sample->GetMediaType(&type) == S_OK) dshowbase::DeleteMediaType(type);
+              }),
+              perCall(clock, [&] { dshowbase::CAutoLock guard(&section); }), perCall(clock, [&] { dshowbase::CAutoLock guard(&fair); }));
+}
+
 void measure(const Clock& clock, const std::string& pluginPath, const std::string& directPath, bool fat, bool isFloat, int32_t frames,
              int rounds) {
   PlugDescriptor entry = descriptorFor(pluginPath);
@@ -143,6 +177,7 @@ void measure(const Clock& clock, const std::string& pluginPath, const std::strin
     sample->GetPointer(&data);
     std::memcpy(data, media.data(), bytes);
     sample->SetActualDataLength(static_cast<long>(bytes));
+    if (round == 0 && !fat && !isFloat && frames == 512) callCosts(clock, sample);
     uint64_t from = Clock::now();
     receiving->Receive(sample);
     uint64_t to = Clock::now();

@@ -108,7 +108,7 @@ bool DxPlugFilter::allocateChannelBuffers() {
   if (!channelBuffers) return false;
   channelBufferCount = channels;
   for (int32_t c = 0; c < channels; ++c) {
-    channelBuffers[c] = new (std::nothrow) float[kInitialBufferFrames]();
+    channelBuffers[c] = newChannelBuffer(kInitialBufferFrames);
     if (!channelBuffers[c]) {
       // Half a set would be read as a whole one.
       freeChannelBuffers();
@@ -118,9 +118,19 @@ bool DxPlugFilter::allocateChannelBuffers() {
   return true;
 }
 
+namespace {
+constexpr std::align_val_t kChannelAlignment{64};
+}  // namespace
+
+float* DxPlugFilter::newChannelBuffer(int32_t frames) {
+  return new (kChannelAlignment, std::nothrow) float[static_cast<size_t>(frames)]();
+}
+
+void DxPlugFilter::deleteChannelBuffer(float* buffer) { ::operator delete[](buffer, kChannelAlignment); }
+
 void DxPlugFilter::freeChannelBuffers() {
   if (!channelBuffers) return;
-  for (int32_t c = 0; c < channelBufferCount; ++c) delete[] channelBuffers[c];
+  for (int32_t c = 0; c < channelBufferCount; ++c) deleteChannelBuffer(channelBuffers[c]);
   delete[] channelBuffers;
   channelBuffers = nullptr;
   channelBufferCount = 0;

@@ -150,6 +150,10 @@ private:
   // Buffers of at least frames each; false, with the old ones kept, when memory runs out.
   bool growChannelBuffers(int32_t frames);
   void freeChannelBuffers();
+  // A zeroed channel buffer of frames floats on a cache line, where the conversions' vector loads
+  // and stores never split one; null when memory runs out.
+  static float* newChannelBuffer(int32_t frames);
+  static void deleteChannelBuffer(float* buffer);
   bool validParamIndex(DWORD index) const;
 
   // The streaming pass, under the input pin's receive lock: the block is processed under
@@ -166,6 +170,23 @@ private:
   // The processed channels, written into out's buffer in the stream format and delivered;
   // changed: the new type the input sample carried, passed on with fresh samples.
   void deliverOutputs(IMediaSample* input, int32_t frames, const AM_MEDIA_TYPE* changed);
+  // The input sample's times and flags, which every fresh output sample carries.
+  struct SampleProperties {
+    REFERENCE_TIME start = 0;
+    REFERENCE_TIME stop = 0;
+    LONGLONG mediaStart = 0;
+    LONGLONG mediaStop = 0;
+    bool hasStart = false;
+    bool hasStop = false;
+    bool hasMediaTimes = false;
+    bool discontinuity = false;
+    bool syncPoint = false;
+    bool preroll = false;
+    static SampleProperties of(IMediaSample* input);
+    // A sample from pin's allocator carrying them (and changed, if the input carried a new type),
+    // or null when the allocator has none; the caller releases it.
+    IMediaSample* freshSample(OutputPin& pin, const AM_MEDIA_TYPE* changed);
+  };
   // A type a sample carries: accepted by the pins and by every connected downstream pin.
   HRESULT checkSampleType(const AM_MEDIA_TYPE& type);
   void switchStreamType(const AM_MEDIA_TYPE& type);

@@ -35,9 +35,9 @@ bool DxPlugFilter::growChannelBuffers(int32_t frames) {
   float** grown = new (std::nothrow) float*[static_cast<size_t>(channelBufferCount)]();
   if (!grown) return false;
   for (int32_t c = 0; c < channelBufferCount; ++c) {
-    grown[c] = new (std::nothrow) float[static_cast<size_t>(frames)]();
+    grown[c] = newChannelBuffer(frames);
     if (grown[c]) continue;
-    for (int32_t made = 0; made < c; ++made) delete[] grown[made];
+    for (int32_t made = 0; made < c; ++made) deleteChannelBuffer(grown[made]);
     delete[] grown;
     return false;
   }
@@ -139,19 +139,12 @@ void DxPlugFilter::deliverOutputs(IMediaSample* input, int32_t frames, const AM_
   const WAVEFORMATEX& format = state.streamFormat;
   const sample_conversion::StreamLayout layout = layoutOf(format);
   const int64_t bytes = sample_conversion::byteCount(frames, layout);
-  REFERENCE_TIME start = 0;
-  REFERENCE_TIME stop = 0;
-  const HRESULT timeResult = input->GetTime(&start, &stop);
-  const bool hasStart = SUCCEEDED(timeResult);
-  const bool hasStop = timeResult == S_OK;
-  LONGLONG mediaStart = 0;
-  LONGLONG mediaStop = 0;
-  const bool hasMediaTimes = input->GetMediaTime(&mediaStart, &mediaStop) == S_OK;
-  const bool discontinuity = input->IsDiscontinuity() == S_OK;
-  const bool syncPoint = input->IsSyncPoint() == S_OK;
-  const bool preroll = input->IsPreroll() == S_OK;
   // A read-only sample is shared with another branch of the graph, which must not hear us.
   const bool inPlace = !inputPin->IsReadOnly();
+  // The input's times and flags are copied only into fresh samples; the input passed on in place
+  // keeps its own, so the usual graph (the primary output alone) does not ask for them.
+  SampleProperties properties;
+  bool propertiesRead = false;
 
   for (int32_t i = 0; i < outputPinCount; ++i) {
     OutputPin* pin = connectedOutput(i);
@@ -159,14 +152,10 @@ void DxPlugFilter::deliverOutputs(IMediaSample* input, int32_t frames, const AM_
     const bool fresh = i > 0 || !inPlace;
     IMediaSample* out = input;
     if (fresh) {
-      out = nullptr;
-      if (FAILED(pin->GetDeliveryBuffer(&out, hasStart ? &start : nullptr, hasStop ? &stop : nullptr, 0)) || !out) continue;
-      out->SetDiscontinuity(discontinuity ? TRUE : FALSE);
-      out->SetSyncPoint(syncPoint ? TRUE : FALSE);
-      out->SetPreroll(preroll ? TRUE : FALSE);
-      out->SetTime(hasStart ? &start : nullptr, hasStop ? &stop : nullptr);
-      out->SetMediaTime(hasMediaTimes ? &mediaStart : nullptr, hasMediaTimes ? &mediaStop : nullptr);
-      if (changed) out->SetMediaType(const_cast<AM_MEDIA_TYPE*>(static_cast<const AM_MEDIA_TYPE*>(&pin->CurrentMediaType())));
+      if (!propertiesRead) properties = SampleProperties::of(input);
+      propertiesRead = true;
+      out = properties.freshSample(*pin, changed);
+      if (!out) continue;
     }
     BYTE* dst = nullptr;
     // A buffer too small for the block would be overrun: the pin is skipped like one without.
@@ -177,6 +166,30 @@ void DxPlugFilter::deliverOutputs(IMediaSample* input, int32_t frames, const AM_
     }
     if (fresh) out->Release();
   }
+}
+
+DxPlugFilter::SampleProperties DxPlugFilter::SampleProperties::of(IMediaSample* input) {
+  SampleProperties read;
+  const HRESULT timeResult = input->GetTime(&read.start, &read.stop);
+  read.hasStart = SUCCEEDED(timeResult);
+  read.hasStop = timeResult == S_OK;
+  read.hasMediaTimes = input->GetMediaTime(&read.mediaStart, &read.mediaStop) == S_OK;
+  read.discontinuity = input->IsDiscontinuity() == S_OK;
+  read.syncPoint = input->IsSyncPoint() == S_OK;
+  read.preroll = input->IsPreroll() == S_OK;
+  return read;
+}
+
+IMediaSample* DxPlugFilter::SampleProperties::freshSample(OutputPin& pin, const AM_MEDIA_TYPE* changed) {
+  IMediaSample* out = nullptr;
+  if (FAILED(pin.GetDeliveryBuffer(&out, hasStart ? &start : nullptr, hasStop ? &stop : nullptr, 0)) || !out) return nullptr;
+  out->SetDiscontinuity(discontinuity ? TRUE : FALSE);
+  out->SetSyncPoint(syncPoint ? TRUE : FALSE);
+  out->SetPreroll(preroll ? TRUE : FALSE);
+  out->SetTime(hasStart ? &start : nullptr, hasStop ? &stop : nullptr);
+  out->SetMediaTime(hasMediaTimes ? &mediaStart : nullptr, hasMediaTimes ? &mediaStop : nullptr);
+  if (changed) out->SetMediaType(const_cast<AM_MEDIA_TYPE*>(static_cast<const AM_MEDIA_TYPE*>(&pin.CurrentMediaType())));
+  return out;
 }
 
 HRESULT DxPlugFilter::checkSampleType(const AM_MEDIA_TYPE& type) {

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "filter/automation_envelope.h"
@@ -19,8 +21,15 @@ namespace {
 
 using bench_plugin::Plugin;
 
+// A channel on a cache line, as the filter allocates its channel buffers.
+struct ChannelDeleter {
+  void operator()(float* data) const { ::operator delete[](data, std::align_val_t{64}); }
+};
+using Channel = std::unique_ptr<float[], ChannelDeleter>;
+Channel newChannel(int32_t frames) { return Channel(new (std::align_val_t{64}) float[static_cast<size_t>(frames)]()); }
+
 struct Block {
-  explicit Block(int32_t framesIn) : frames(framesIn), left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames)) {
+  explicit Block(int32_t framesIn) : frames(framesIn), left(newChannel(frames)), right(newChannel(frames)) {
     pcm.resize(static_cast<size_t>(frames) * 2);
     floats.resize(static_cast<size_t>(frames) * 2);
     for (size_t k = 0; k < pcm.size(); ++k) {
@@ -36,8 +45,8 @@ struct Block {
   int32_t frames;
   std::vector<int16_t> pcm;
   std::vector<float> floats;
-  std::vector<float> left;
-  std::vector<float> right;
+  Channel left;
+  Channel right;
 };
 
 void pluginAlone(benchmark::State& state) {
@@ -50,9 +59,9 @@ void pluginAlone(benchmark::State& state) {
   Block block(frames);
   // Fresh input every block, as the adapter path gives it; fed its own output the plug-in would time
   // another signal.
-  std::vector<float> outLeft(block.left.size()), outRight(block.right.size());
-  float* inputs[2] = {block.left.data(), block.right.data()};
-  float* outputs[2] = {outLeft.data(), outRight.data()};
+  const Channel outLeft = newChannel(frames), outRight = newChannel(frames);
+  float* inputs[2] = {block.left.get(), block.right.get()};
+  float* outputs[2] = {outLeft.get(), outRight.get()};
   for (auto _ : state) {
     plugin.effect->processReplacing(plugin.effect, inputs, outputs, frames);
     benchmark::ClobberMemory();
@@ -68,7 +77,7 @@ void adapterPath(benchmark::State& state, bool isFloat) {
     return;
   }
   Block block(frames);
-  float* channels[2] = {block.left.data(), block.right.data()};
+  float* channels[2] = {block.left.get(), block.right.get()};
   const sample_conversion::StreamLayout layout{isFloat, 2};
   std::vector<uint8_t> media(static_cast<size_t>(sample_conversion::byteCount(frames, layout)));
   const void* source = isFloat ? static_cast<const void*>(block.floats.data()) : static_cast<const void*>(block.pcm.data());
@@ -100,9 +109,9 @@ void conversionsAlone(benchmark::State& state, bool isFloat) {
   std::memcpy(media.data(), isFloat ? static_cast<const void*>(block.floats.data()) : static_cast<const void*>(block.pcm.data()),
               media.size());
   for (auto _ : state) {
-    sample_conversion::readChannels(media.data(), frames, layout, block.left.data(), block.right.data());
+    sample_conversion::readChannels(media.data(), frames, layout, block.left.get(), block.right.get());
     benchmark::ClobberMemory();
-    sample_conversion::writeChannels(block.left.data(), block.right.data(), frames, layout, media.data());
+    sample_conversion::writeChannels(block.left.get(), block.right.get(), frames, layout, media.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * frames);

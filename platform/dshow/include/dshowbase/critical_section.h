@@ -52,7 +52,8 @@ public:
     if (--depth == 0) {
       owner = 0;
       ++serving;
-      WakeAllConditionVariable(&turn);
+      // Waking nobody still costs a call into the system's wait machinery on every release.
+      if (waiters > 0) WakeAllConditionVariable(&turn);
     }
     LeaveCriticalSection(&guard);
   }
