@@ -76,9 +76,10 @@ void Lv2Effect::followPorts(const float* const* controls) {
   }
   if (const float* reset = controls[kResetAll]) {
     const float x = *reset;
-    if (std::isnan(x)) return;
-    if (x >= 0.5f && portSeen[kResetAll] < 0.5f) resetAll();
-    portSeen[kResetAll] = x;
+    if (!std::isnan(x)) {
+      if (x >= 0.5f && portSeen[kResetAll] < 0.5f) resetAll();
+      portSeen[kResetAll] = x;
+    }
   }
   if (resumePending) {
     // The host's settings before the first block count as set before the resume, as a VST host sets them.

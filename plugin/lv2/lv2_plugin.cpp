@@ -12,12 +12,14 @@
 
 #include "bank_state.h"
 #include "lv2_effect.h"
+#include "lv2_features.h"
 #include "lv2_ports.h"
 
 namespace {
 
 using lindrel::lv2::Lv2Effect;
 namespace lv2 = lindrel::lv2;
+using lv2::findFeature;
 
 struct Urids {
   LV2_URID bank = 0;
@@ -37,12 +39,6 @@ struct Plugin {
   float* latency = nullptr;
   float* peaks[2] = {};
 };
-
-const void* findFeature(const LV2_Feature* const* features, const char* uri) {
-  for (; features && *features; ++features)
-    if (std::strcmp((*features)->URI, uri) == 0) return (*features)->data;
-  return nullptr;
-}
 
 // The host's block length when it says (nominal, else the largest), for the meters' hold time.
 int blockLengthOf(const LV2_Options_Option* options, const Urids& ids) {

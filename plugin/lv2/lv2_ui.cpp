@@ -13,12 +13,14 @@
 
 #include "audioeffectx.h"
 #include "eq_editor.h"
+#include "lv2_features.h"
 #include "lv2_ports.h"
 #include "ui_effect.h"
 
 namespace {
 
 namespace lv2 = lindrel::lv2;
+using lv2::findFeature;
 
 // The VST base the editor attaches itself to (its gestures reach it as an AudioEffectX); the
 // editor's changes go through UiEffect, not through it. A knob's gesture becomes the host's touch,
@@ -47,12 +49,6 @@ struct Ui {
   EditorOwner owner;  // deletes the editor when it goes
   EqEditor* editor = nullptr;
 };
-
-const void* findFeature(const LV2_Feature* const* features, const char* uri) {
-  for (; features && *features; ++features)
-    if (std::strcmp((*features)->URI, uri) == 0) return (*features)->data;
-  return nullptr;
-}
 
 double sampleRateOf(const LV2_Feature* const* features) {
   const auto* map = static_cast<const LV2_URID_Map*>(findFeature(features, LV2_URID__map));

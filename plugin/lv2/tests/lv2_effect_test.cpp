@@ -83,6 +83,15 @@ TEST_F(FollowedPorts, NotANumberIsIgnored) {
   EXPECT_NEAR(effect.engine().getParameterValue(kOutput), std::pow(2.0, 0.5), 1e-6);
 }
 
+// A reset port that is not a number must not hold back the resume after activate.
+TEST_F(FollowedPorts, ANotANumberResetStillResumes) {
+  values[kResetAll] = std::numeric_limits<float>::quiet_NaN();
+  effect.activate();
+  const auto suspended = effect.engine().meterRestarts();
+  effect.followPorts(controls);
+  EXPECT_NE(effect.engine().meterRestarts(), suspended);
+}
+
 // FAT is bank-wide and restarts the processing, but only when its port moves: an unchanged port
 // is not applied again at every run.
 TEST_F(FollowedPorts, OnlyAMovedFatRestartsTheEngineAndReachesEveryProgram) {

@@ -25,6 +25,17 @@ ToolError writeError(const std::string& path, int error) {
   return ToolError("cannot write " + path + ": " + std::strerror(error));
 }
 
+// The file's data on the disk before the rename makes it the named file: otherwise a crash soon
+// after can leave an empty file where the old one was, and a late write error would go unreported.
+void syncToDisk(const std::string& temporaryPath, const std::string& shownPath) {
+  const int descriptor = open(temporaryPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) throw writeError(shownPath, errno);
+  const int synced = fsync(descriptor);
+  const int error = errno;
+  close(descriptor);
+  if (synced != 0) throw writeError(shownPath, error);
+}
+
 }  // namespace
 
 bool refersToSameFile(const std::string& existingPath, const std::string& otherPath) {
@@ -118,6 +129,7 @@ void PendingFile::commit() {
     descriptor_ = -1;
     if (closed != 0) throw writeError(path_ == "-" ? "standard output" : path_, errno);
   }
+  if (!stream_) syncToDisk(temporaryPath_, path_);
   if (!stream_ && std::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) throw writeError(path_, errno);
   committed_ = true;
 }
