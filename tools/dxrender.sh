@@ -197,6 +197,8 @@ else
   else
     chmod "$(printf '%o' $((0666 & ~0$(umask))))" -- "$partial"
   fi
+  # On the disk before it takes the old file's place, so a crash cannot leave an empty file there.
+  sync -- "$partial" || fail $work_failed "cannot write $output"
   mv -f -- "$partial" "$target" || fail $work_failed "cannot write $output"
 fi
 partial=""
